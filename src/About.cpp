@@ -1,0 +1,141 @@
+#include "About.h"
+
+#include "Fonts.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <qdrawutil.h>
+
+#ifndef ENGLISH_TEST_CONTACT_EMAIL
+#define ENGLISH_TEST_CONTACT_EMAIL "english-test@example.org"
+#endif
+
+namespace {
+
+// A panel with a raised outer and a lowered inner bevel.
+class BevelPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        qDrawShadeRect(&painter, rect(), palette(), false, 1);
+        qDrawShadeRect(&painter, rect().adjusted(1, 1, -1, -1), palette(), true, 1);
+    }
+};
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QString MemoText()
+{
+    QFile file(QStringLiteral(":/about_memo.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(462, 323);
+    setFont(UiFont(QStringLiteral("MS Sans Serif"), 11));
+
+    Panel1 = new BevelPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(rect());
+    Panel1->setFont(UiFont(QStringLiteral("Microsoft Sans Serif"), 19));
+
+    Label1 = MakeLabel(Panel1, "Label1", QRect(12, 8, 437, 24),
+                       QStringLiteral("[о программе \"Тест по английскому  языку\"]"));
+    Label1->setFont(UiFont(QStringLiteral("Microsoft Sans Serif"), 19, true));
+    QPalette navy = Label1->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label1->setPalette(navy);
+
+    Label2 = MakeLabel(Panel1, "Label2", QRect(16, 72, 386, 24),
+                       QStringLiteral("Программирование: авторы программы"));
+    Label3 = MakeLabel(Panel1, "Label3", QRect(16, 48, 411, 24),
+                       QStringLiteral("Интерфейс: авторы программы"));
+    Label4 = MakeLabel(Panel1, "Label4", QRect(16, 96, 426, 24),
+                       QStringLiteral("2026 г. Авторы программы, 10-А класс, школа"));
+    Label5 = MakeLabel(Panel1, "Label5", QRect(16, 128, 247, 24),
+                       QStringLiteral("E-Mail: ") + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
+    // The address is a build setting: let its label be as wide as it needs.
+    Label5->resize(std::max(Label5->width(), Label5->sizeHint().width()), Label5->height());
+
+    Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(224, 288, 225, 25);
+    Button1->setFont(UiFont(QStringLiteral("MS Sans Serif"), 11, true));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(16, 168, 425, 97);
+    Memo1->setFont(UiFont(QStringLiteral("Courier New"), 16));
+    Memo1->setPlainText(MemoText());
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->viewport()->setCursor(Qt::ArrowCursor);
+    QPalette face = Memo1->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Window));
+    Memo1->setPalette(face);
+    Memo1->installEventFilter(this);
+
+    QWidget::setTabOrder(Button1, Memo1);
+    Button1->setFocus();
+}
+
+void TForm1::setVisible(bool visible)
+{
+    // Centred on the screen the first time; later openings keep that place.
+    if (visible && !placed_) {
+        QScreen *s = parentWidget() && parentWidget()->screen() ? parentWidget()->screen()
+                                                                : QGuiApplication::primaryScreen();
+        if (s) {
+            const QRect area = s->geometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        placed_ = true;
+    }
+    // Every opening starts on the button, so Enter and Escape close the box.
+    if (visible)
+        Button1->setFocus();
+    QDialog::setVisible(visible);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Inside the memo Enter and Escape do nothing; the box closes from its button.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

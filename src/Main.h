@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/TestEngine.h"
+#include "engine/View.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class BackgroundImage;
+class FlatSpeedButton;
+class PlainLineLabel;
+class SmoothProgressBar;
+class TForm1;
+
+// The full-screen main window in which the whole test takes place.
+class TFrmMain : public QWidget, private engine::View {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // The about box that "[@]" opens; the window does not own it.
+    void SetAboutBox(TForm1 *aboutBox) { aboutBox_ = aboutBox; }
+
+    // The controls, as the form declares them.
+    BackgroundImage *Back;
+    FlatSpeedButton *SpeedButton1;
+    QLabel *Label1;
+    QLabel *L1;
+    QListWidget *LB;
+    QLineEdit *Edit1;
+    QPushButton *Button1;
+    QLabel *Label2;
+    PlainLineLabel *Label3;
+    FlatSpeedButton *SpeedButton2;
+    QPlainTextEdit *Memo;
+    SmoothProgressBar *ProgressBar1;
+    QPushButton *Button2;
+    QFrame *Panel1;
+    QLabel *Label4;
+    QLabel *Label5;
+    SmoothProgressBar *ProgressBar2;
+    QLabel *StaticText1;
+    QLabel *Label6;
+    QPushButton *Button3;
+    QLabel *Label7;
+    QTimer *Timer1;
+    QLabel *Panel2;
+    FlatSpeedButton *SpeedButton3;
+
+    // The widget of a control of the layout.
+    QWidget *WidgetOf(engine::Control control) const;
+    const engine::TestEngine &Engine() const { return *engine_; }
+
+public slots:
+    void FormCreate();
+    void SpeedButton1Click();
+    void Button1Click();
+    void SpeedButton2Click();
+    void Button2Click();
+    void Button3Click();
+    void Timer1Timer();
+    void SpeedButton3Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // View operations for the test engine.
+    void SetVisible(engine::Control control, bool visible) override;
+    void SetCaption(engine::Control control, const std::string &caption) override;
+    std::string Caption(engine::Control control) const override;
+    std::string EditText() const override;
+    void SetEditText(const std::string &text) override;
+    void FocusEdit() override;
+    void ClearItems() override;
+    void AddItem(const std::string &text) override;
+    int SelectedIndex() const override;
+    void SelectItem(int index) override;
+    void SetMax(engine::Control bar, int max) override;
+    int Max(engine::Control bar) const override;
+    void SetPosition(engine::Control bar, int position) override;
+    int Position(engine::Control bar) const override;
+    void StepIt(engine::Control bar) override;
+    void SetTimerEnabled(bool enabled) override;
+    void SetTimerInterval(int milliseconds) override;
+    void WarningBox(const std::string &text) override;
+    bool QuestionBox(const std::string &caption, const std::string &text) override;
+
+    void CreateControls();
+    void ApplyLayout();
+    void CoverScreen();
+    SmoothProgressBar *Bar(engine::Control bar) const;
+    QPushButton *VisibleDefaultButton() const;
+    void FocusFirstTabStop();
+    void ReturnFromModal();
+
+    void PlaceControl(engine::Control control);
+
+    static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
+    QWidget *widgets_[kControlCount] = {};
+    std::unique_ptr<engine::TestEngine> engine_;
+    TForm1 *aboutBox_ = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The caption of every warning box.
+inline const char *const kWarningCaption = "Тест: Внимание";
+
+// A modal warning owned by `owner` with a single OK button, which OK, Enter and
+// Escape press. Returns when it is dismissed.
+void ShowWarningBox(QWidget *owner, const QString &text);
+
+// A modal Yes/No question owned by `owner`. Yes is the default button; there is
+// no way to cancel it, so Escape and the window's close request do nothing.
+// Returns true for Yes.
+bool AskQuestion(QWidget *owner, const QString &caption, const QString &text);

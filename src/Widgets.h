@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QWidget>
+
+// A picture stretched over the whole widget. The scaled copy is kept, so a
+// repaint only draws it.
+class BackgroundImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackgroundImage(QWidget *parent = nullptr);
+    void setImage(const QImage &image);
+    const QPixmap &scaledPixmap() const { return scaled_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rescale();
+    QImage image_;
+    QPixmap scaled_;
+};
+
+// A button that draws only its caption over whatever is behind it: a thin
+// raised frame while the mouse is over it, sunken with the caption moved one
+// pixel right and down while it is pressed. It never takes the focus.
+class FlatSpeedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit FlatSpeedButton(QWidget *parent = nullptr);
+    // Distance from the button's bottom edge to the caption's, less one pixel.
+    void setMargin(int margin);
+    int margin() const { return margin_; }
+    // The rectangle the caption is drawn in.
+    QRect captionRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    int margin_ = 0;
+};
+
+// A continuous progress bar in the classic look, with no text of its own.
+// Positions outside the range are clamped to it.
+class SmoothProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit SmoothProgressBar(QWidget *parent = nullptr);
+    void setPosition(int position);
+    // The width of the filled part inside the frame.
+    int filledWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A one-line plain-text label for text typed by the user: control characters
+// are drawn as visible symbols, and text that does not fit ends in an ellipsis.
+// text() keeps the text as it was set.
+class PlainLineLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PlainLineLabel(QWidget *parent = nullptr);
+    // What is drawn for the current text at the current width.
+    QString displayedText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

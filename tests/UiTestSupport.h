@@ -1,0 +1,110 @@
+#pragma once
+
+#include "About.h"
+#include "Main.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Runs `action` on the modal box with the given title once it is the active
+// window. The box's nested event loop runs the check, as it would run a user's
+// key press. Should a check fail inside, the box is closed so the test ends.
+inline void WhenBox(const QString &title, std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(5);
+    auto *waited = new QElapsedTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, title, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->windowTitle() != title)
+            return;
+        if (!waited->isValid())
+            waited->start();
+        if (QApplication::activeWindow() != modal && waited->elapsed() < 2000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        QPointer<QWidget> box = modal;
+        action(modal);
+        if (QTest::currentTestFailed() && box && box->isVisible())
+            if (auto *dialog = qobject_cast<QDialog *>(box.data()))
+                dialog->done(0);
+    });
+    poll->start();
+}
+
+// Sends a key press and release where a real one would go: to the focused
+// widget of the window, or to the window itself when nothing has the focus.
+inline void PressKey(QWidget *window, Qt::Key key)
+{
+    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+    if (QApplication::focusWidget() && QApplication::focusWidget()->window() == window)
+        target = QApplication::focusWidget();
+    QTest::keyClick(target, key);
+}
+
+// Types text, Cyrillic included, into a widget key by key.
+inline void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+inline QPushButton *BoxButton(QWidget *box, QMessageBox::StandardButton which)
+{
+    auto *messageBox = qobject_cast<QMessageBox *>(box);
+    return messageBox ? qobject_cast<QPushButton *>(messageBox->button(which)) : nullptr;
+}
+
+// The program's two windows, as main() makes them.
+struct Program {
+    std::unique_ptr<TFrmMain> FrmMain = std::make_unique<TFrmMain>();
+    std::unique_ptr<TForm1> Form1 = std::make_unique<TForm1>(FrmMain.get());
+
+    Program()
+    {
+        FrmMain->SetAboutBox(Form1.get());
+        FrmMain->show();
+        if (!QTest::qWaitForWindowExposed(FrmMain.get()))
+            qWarning("the main window was not exposed");
+        FrmMain->activateWindow();
+        if (!QTest::qWaitForWindowActive(FrmMain.get()))
+            qWarning("the main window did not become active");
+    }
+    ~Program()
+    {
+        Form1.reset();
+        FrmMain.reset();
+    }
+
+    // No control of the main window has the keyboard focus.
+    bool NoControlFocused() const
+    {
+        QWidget *focused = FrmMain->focusWidget();
+        return focused == nullptr || focused == FrmMain.get();
+    }
+
+    void LogIn(const QString &name)
+    {
+        FrmMain->Edit1->setFocus();
+        TypeText(FrmMain->Edit1, name);
+        PressKey(FrmMain.get(), Qt::Key_Return);
+    }
+};

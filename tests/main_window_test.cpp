@@ -1,0 +1,422 @@
+// The real main window, driven headless as a test taker would drive it.
+#include "Anchors.h"
+#include "Fonts.h"
+#include "MainLayout.h"
+#include "UiTestSupport.h"
+#include "Widgets.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScreen>
+#include <QStyleFactory>
+
+using engine::Control;
+
+namespace {
+
+const QString kWarning = QStringLiteral("Тест: Внимание");
+const QString kAbort = QStringLiteral("Тест: Прерывание");
+const QString kExit = QStringLiteral("Тест: Выход");
+
+enum Screen { Login, Question, Result };
+
+QString VisibleSet(const TFrmMain &w)
+{
+    QStringList names;
+    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row)
+        if (!row->inPanel1 && w.WidgetOf(row->control)->isVisibleTo(&w))
+            names << QString::fromLatin1(row->name);
+    return names.join(QLatin1Char(' '));
+}
+
+const char *ExpectedVisible(Screen screen)
+{
+    switch (screen) {
+    case Login:
+        return "Back SpeedButton1 Label1 L1 Label2 Label3 SpeedButton3 Edit1 Button1";
+    case Question:
+        return "Back SpeedButton1 Label1 L1 Label3 SpeedButton2 SpeedButton3 LB ProgressBar1 "
+               "Button2 Panel2";
+    case Result:
+        return "Back SpeedButton1 Label1 L1 Label3 SpeedButton3 ProgressBar1 Panel1 Panel2";
+    }
+    return "";
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    }
+
+    void startsFullScreenOnTheLoginScreen()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w.geometry(), w.screen()->geometry());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Тест по английскому"));
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+        QVERIFY(w.L1->text().startsWith(QStringLiteral("1. Внимательно ознакомьтесь")));
+        QVERIFY(w.L1->text().endsWith(QStringLiteral("8. На выполнение теста отводится 25 минут.")));
+        QCOMPARE(w.Label3->text(), QString());
+        QCOMPARE(w.Edit1->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        QVERIFY(!w.Timer1->isActive());
+        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+        QVERIFY(!w.Back->scaledPixmap().isNull());
+        QCOMPARE(w.Back->geometry(), w.rect());
+    }
+
+    void takesAWholeTestByKeyboardAlone()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        TypeText(QApplication::focusWidget(), QStringLiteral("  Иванова Мария "));
+        PressKey(&w, Qt::Key_Return);
+
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Question)));
+        QCOMPARE(w.Label3->text(), QStringLiteral("[Иванова Мария]"));
+        QCOMPARE(w.Panel2->text(), QStringLiteral("25:00"));
+        QVERIFY(w.Timer1->isActive());
+        QVERIFY(p.NoControlFocused());
+
+        // Arrow keys do nothing while the window itself has the focus.
+        PressKey(&w, Qt::Key_Down);
+        QCOMPARE(w.LB->selectedItems().size(), 0);
+
+        PressKey(&w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.LB);
+        for (int q = 0; q < 31; ++q) {
+            // The first Down selects the first option; the right one is further on.
+            const int right = w.Engine().CorrectIndex();
+            for (int k = 0; k <= right; ++k)
+                PressKey(&w, Qt::Key_Down);
+            QCOMPARE(w.LB->currentRow(), right);
+            QCOMPARE(w.Button2->text(), q == 30 ? QStringLiteral("Готово!") : QStringLiteral("Следующий!"));
+            PressKey(&w, Qt::Key_Return);
+        }
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Result)));
+        QCOMPARE(w.StaticText1->text(), QStringLiteral("100%"));
+        QCOMPARE(w.Label7->text(), QStringLiteral("Оценка: 5"));
+        QCOMPARE(w.ProgressBar1->value(), 31);
+        QCOMPARE(w.ProgressBar2->value(), 31);
+        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(p.NoControlFocused());
+
+        PressKey(&w, Qt::Key_Return); // "Завершить"
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        QCOMPARE(w.Edit1->text(), QString());
+    }
+
+    void takesAWholeTestByMouse()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        QTest::mouseClick(w.Edit1, Qt::LeftButton);
+        TypeText(w.Edit1, QStringLiteral("Петров"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        int expectedRight = 0;
+        for (int q = 0; q < 31; ++q) {
+            // Right on even questions, a wrong option on odd ones.
+            const int right = w.Engine().CorrectIndex();
+            const int pick = q % 2 == 0 ? right : (right == 0 ? 1 : 0);
+            expectedRight += pick == right;
+            QListWidgetItem *item = w.LB->item(pick);
+            w.LB->scrollToItem(item);
+            QTest::mouseClick(w.LB->viewport(), Qt::LeftButton, {},
+                              w.LB->visualItemRect(item).center());
+            QCOMPARE(w.LB->currentRow(), pick);
+            QTest::mouseClick(w.Button2, Qt::LeftButton);
+        }
+        QCOMPARE(w.Engine().CorrectCount(), expectedRight);
+        QCOMPARE(w.StaticText1->text(), QStringLiteral("52%"));
+        QCOMPARE(w.Label7->text(), QStringLiteral("Оценка: 2"));
+        QTest::mouseClick(w.Button3, Qt::LeftButton);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+    }
+
+    void enterPressesOnlyTheVisibleDefaultButton()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        // An empty name: Enter in the name box gives the warning, OK closes it.
+        bool warned = false;
+        WhenBox(kWarning, [&](QWidget *box) {
+            warned = true;
+            QCOMPARE(qobject_cast<QMessageBox *>(box)->text(),
+                     QStringLiteral("Имя не введено! Введите имя!"));
+            QCOMPARE(qobject_cast<QMessageBox *>(box)->icon(), QMessageBox::Warning);
+            PressKey(box, Qt::Key_Escape);
+        });
+        TypeText(w.Edit1, QStringLiteral("   "));
+        PressKey(&w, Qt::Key_Return);
+        QVERIFY(warned);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+        QCOMPARE(w.Edit1->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), w.Edit1);
+
+        p.LogIn(QStringLiteral("Ученик"));
+        QCOMPARE(w.ProgressBar1->value(), 1);
+
+        // From the option list, Enter answers and moves on.
+        w.LB->setFocus();
+        PressKey(&w, Qt::Key_Down);
+        PressKey(&w, Qt::Key_Return);
+        QCOMPARE(w.ProgressBar1->value(), 2);
+
+        // A held-down Enter repeats; the repeats press nothing.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        for (int i = 0; i < 5; ++i)
+            QApplication::sendEvent(w.LB, &repeat);
+        QCOMPARE(w.ProgressBar1->value(), 2);
+
+        // Escape does nothing in the main window.
+        PressKey(&w, Qt::Key_Escape);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Question)));
+        QVERIFY(w.isVisible());
+    }
+
+    void abortQuestionIgnoresEscapeAndYesAborts()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Ученик"));
+        PressKey(&w, Qt::Key_Return);
+        QCOMPARE(w.ProgressBar1->value(), 2);
+
+        bool asked = false;
+        WhenBox(kAbort, [&](QWidget *box) {
+            asked = true;
+            auto *mb = qobject_cast<QMessageBox *>(box);
+            QCOMPARE(mb->icon(), QMessageBox::Question);
+            QCOMPARE(mb->text(), QStringLiteral("Вы ДЕЙСТВИТЕЛЬНО хотите прервать тестирование?\n"
+                                                "Ваш результат НЕ БУДЕТ засчитан!"));
+            QCOMPARE(BoxButton(box, QMessageBox::Yes)->text(), QStringLiteral("Да"));
+            QCOMPARE(BoxButton(box, QMessageBox::No)->text(), QStringLiteral("Нет"));
+            PressKey(box, Qt::Key_Escape);
+            box->close();
+            QVERIFY(box->isVisible());
+            PressKey(box, Qt::Key_Return); // Yes is the default
+        });
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        QVERIFY(asked);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+        QVERIFY(!w.Timer1->isActive());
+        QCOMPARE(w.Engine().CorrectCount(), 0);
+    }
+
+    void clockTicksWhileTheAbortQuestionIsOpen()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Ученик"));
+        WhenBox(kAbort, [&](QWidget *box) {
+            QTRY_COMPARE_WITH_TIMEOUT(w.Panel2->text(), QStringLiteral("24:59"), 3000);
+            BoxButton(box, QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Question)));
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(w.ProgressBar1->value(), 1);
+    }
+
+    void timeUpDuringTheAbortQuestion()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Fast forward"));
+        QCOMPARE(w.Timer1->interval(), 10);
+        bool timeUp = false;
+        WhenBox(kAbort, [&](QWidget *abortBox) {
+            // The fast clock runs out while the question is open.
+            WhenBox(kWarning, [&](QWidget *warning) {
+                timeUp = true;
+                QCOMPARE(qobject_cast<QMessageBox *>(warning)->text(),
+                         QStringLiteral("Извините. Время, отведенное на тест, истекло. "
+                                        "Попробуйте в другой раз!"));
+                QVERIFY(!w.Timer1->isActive());
+                BoxButton(warning, QMessageBox::Ok)->click();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(timeUp && QApplication::activeModalWidget() == abortBox, 60000);
+            QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+            BoxButton(abortBox, QMessageBox::Yes)->click();
+        });
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        QVERIFY(timeUp);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
+        QCOMPARE(w.Edit1->text(), QString());
+        QVERIFY(!w.Timer1->isActive());
+    }
+
+    void exitAsksFirst()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Ученик"));
+        WhenBox(kExit, [&](QWidget *box) {
+            QCOMPARE(qobject_cast<QMessageBox *>(box)->text(),
+                     QStringLiteral("Вы ДЕЙСТВИТЕЛЬНО уверены, что хотите выйти из этой "
+                                    "замечательной программы?\nПодумайте еще раз и, если вы "
+                                    "все же хотите выйти, нажмите Да."));
+            BoxButton(box, QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Question)));
+        // With no control focused before the box, the first tab stop has it after.
+        QTRY_COMPARE(QApplication::focusWidget(), w.LB);
+
+        WhenBox(kExit, [&](QWidget *box) { PressKey(box, Qt::Key_Return); });
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+
+    void namesShowAsPlainText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("markup") << QStringLiteral("<b>x</b>") << QStringLiteral("[<b>x</b>]");
+        QTest::newRow("ampersand") << QStringLiteral("A&B") << QStringLiteral("[A&B]");
+        QTest::newRow("entity") << QStringLiteral("&lt;i&gt;") << QStringLiteral("[&lt;i&gt;]");
+        QTest::newRow("long") << QString(3000, QLatin1Char('W')) << QStringLiteral("[%1]").arg(QString(3000, QLatin1Char('W')));
+        QTest::newRow("control") << QStringLiteral("a\tb\x01" "c") << QStringLiteral("[a\tb\x01" "c]");
+    }
+
+    void namesShowAsPlainText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, caption);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.Edit1->setText(typed);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(w.Label3->text(), caption);
+        QCOMPARE(w.Label3->textFormat(), Qt::PlainText);
+        const QString shown = w.Label3->displayedText();
+        QVERIFY(!shown.contains(QLatin1Char('\t')) && !shown.contains(QChar(1)));
+        QVERIFY(w.Label3->fontMetrics().horizontalAdvance(shown) <= w.Label3->contentsRect().width());
+        QCOMPARE(w.Label3->height(), 25);
+    }
+
+    void anchorsFollowTheScreen_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        const QSize design(959, 687), svga(800, 600), xga(1024, 768), fhd(1920, 1080), uhd(3840, 2160);
+        auto row = [](const char *name, Control c, QSize s, QRect r) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3").arg(QLatin1String(name)).arg(s.width()).arg(s.height())))
+                << int(c) << s << r;
+        };
+        // All four edges: stretches.
+        row("L1", Control::L1, design, QRect(136, 96, 704, 296));
+        row("L1", Control::L1, xga, QRect(136, 96, 769, 377));
+        row("LB", Control::LB, uhd, QRect(136, 360, 3570, 1610));
+        // Left, top and right: stretches across.
+        row("Label1", Control::Label1, svga, QRect(0, 8, 800, 58));
+        // Right and bottom: keeps both distances.
+        row("SpeedButton1", Control::SpeedButton1, fhd, QRect(1824, 1024, 83, 39));
+        row("SpeedButton2", Control::SpeedButton2, svga, QRect(592, 544, 111, 39));
+        // Right only: keeps the right distance, centred vertically by fraction.
+        row("SpeedButton3", Control::SpeedButton3, xga, QRect(977, 637, 41, 33));
+        row("SpeedButton3", Control::SpeedButton3, svga, QRect(753, 494, 41, 33));
+        // Bottom only: centred across by fraction, keeps the bottom distance.
+        row("Edit1", Control::Edit1, xga, QRect(382, 528, 281, 26));
+        row("Edit1", Control::Edit1, fhd, QRect(839, 840, 281, 26));
+        row("Button2", Control::Button2, svga, QRect(324, 417, 153, 25));
+        row("Panel2", Control::Panel2, uhd, QRect(1894, 2049, 113, 33));
+        // Left, right and bottom.
+        row("Label3", Control::Label3, xga, QRect(24, 712, 449, 25));
+        row("ProgressBar1", Control::ProgressBar1, fhd, QRect(24, 1049, 1194, 17));
+        // No anchors: centred both ways.
+        row("Panel1", Control::Panel1, design, QRect(223, 256, 513, 217));
+        row("Panel1", Control::Panel1, xga, QRect(255, 299, 513, 217));
+        row("Panel1", Control::Panel1, svga, QRect(144, 210, 513, 217));
+        row("Panel1", Control::Panel1, uhd, QRect(1662, 1036, 513, 217));
+        // Left and top: stays.
+        row("Memo", Control::Memo, uhd, QRect(64, 192, 809, 17));
+    }
+
+    void anchorsFollowTheScreen()
+    {
+        QFETCH(int, control);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        const layout::Row &row = layout::RowOf(static_cast<Control>(control));
+        QCOMPARE(AnchoredRect(row.rect, row.anchors, layout::kDesignClient, size), expected);
+    }
+
+    void resizingTheWindowMovesTheControls()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(1024, 768);
+        QTRY_COMPARE(w.size(), QSize(1024, 768));
+        QCOMPARE(w.Edit1->geometry(), QRect(382, 528, 281, 26));
+        QCOMPARE(w.Panel1->geometry(), QRect(255, 299, 513, 217));
+        QCOMPARE(w.Back->geometry(), QRect(0, 0, 1024, 768));
+        QCOMPARE(w.Back->scaledPixmap().size(), QSize(1024, 768) * w.devicePixelRatioF());
+        // Children of the result panel keep their places inside it.
+        QCOMPARE(w.Button3->geometry(), QRect(176, 180, 161, 25));
+    }
+
+    void fontsHaveCyrillicStandIns()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
+            if (row->kind == layout::Kind::Image)
+                continue;
+            QWidget *widget = w.WidgetOf(row->control);
+            const QFontInfo info(widget->font());
+            const QString wanted = FontFamilyFor(QString::fromLatin1(row->font.face));
+            QVERIFY2(info.family() == wanted,
+                     qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                    .arg(QLatin1String(row->name), info.family(), wanted)));
+            QCOMPARE(widget->font().pixelSize(), row->font.height);
+            QVERIFY(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic));
+        }
+    }
+
+    void progressBarsAreContinuousWithoutText()
+    {
+        SmoothProgressBar bar;
+        bar.resize(102, 17);
+        bar.setMaximum(31);
+        QVERIFY(!bar.isTextVisible());
+        bar.setPosition(31);
+        QCOMPARE(bar.filledWidth(), 100);
+        bar.setPosition(40); // clamped
+        QCOMPARE(bar.value(), 31);
+        bar.setPosition(0);
+        QCOMPARE(bar.filledWidth(), 0);
+    }
+
+    void speedButtonsDrawTheirCaptionAboveTheMargin()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        for (FlatSpeedButton *b : {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3}) {
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(b->captionRect().bottom() + 1, b->height() - (b->margin() + 1));
+            b->setDown(true);
+            QCOMPARE(b->captionRect().bottom() + 1, b->height() - b->margin());
+            b->setDown(false);
+        }
+        QCOMPARE(w.SpeedButton1->margin(), 9);
+        QCOMPARE(w.SpeedButton3->margin(), 6);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,12 @@
+# Suites that drive the real windows headless.
+find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
+
+foreach(suite main_window about_box)
+  add_executable(${suite}_tests ${suite}_test.cpp UiTestSupport.h)
+  set_target_properties(${suite}_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(${suite}_tests PRIVATE english_test_ui Qt6::Test)
+  add_test(NAME ${suite}_tests COMMAND ${suite}_tests)
+  set_tests_properties(${suite}_tests PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 300)
+endforeach()

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# Draws the program's artwork into resources/:
+#   background.jpg  main window background, 1024 x 768 baseline JPEG: a lined
+#                   blue field framed by brushed-metal borders on the left,
+#                   right and bottom, with an emblem and lettering at the
+#                   bottom centre (the bottom border carries the name, progress
+#                   bar, clock and flat buttons; the field takes the title and
+#                   the question text);
+#   icon.png        application icon, 32 x 32, 16 colours, transparent;
+#   icon.ico        the same icon as a 4-bit Windows icon.
+# Everything is drawn from this script alone (no input files), noise is seeded
+# and single-threaded and metadata is stripped, so every run gives the same
+# files. Needs ImageMagick 6 ("convert"), installed from Debian if missing.
+# Usage: tools/make-artwork.sh   (no arguments)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+OUT="$ROOT/resources"
+
+# Use Debian's ImageMagick itself, never some other "convert" on the PATH.
+IM=/usr/bin/convert
+if [ ! -x "$IM" ]; then
+    SUDO=
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y imagemagick
+fi
+[ -x "$IM" ] || { echo "make-artwork: ImageMagick convert not found" >&2; exit 1; }
+
+# One thread keeps the seeded noise the same from run to run.
+export MAGICK_THREAD_LIMIT=1
+im() { "$IM" -limit thread 1 "$@"; }
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+mkdir -p "$OUT"
+
+# ---------------------------------------------------------------- background
+W=1024 H=768
+SIDE=22          # width of the left and right borders
+PANEL=636        # top of the bottom border: low enough to keep the name prompt
+                 # on the field, high enough that the clock, the name, the
+                 # progress bar and the flat buttons, which keep their distance
+                 # to the window's bottom edge, sit on the metal on the usual
+                 # screen sizes up to 1920 x 1080
+RADIUS=14        # rounded lower corners of the field
+
+# Blue field: dark at the top behind the white title, light in the middle for
+# the black question text, a little deeper again towards the bottom border.
+im -size 1x60  gradient:'#163a7e-#2d62b3' \
+   -size 1x80  gradient:'#2d62b3-#8cb5e8' \
+   -size 1x190 gradient:'#8cb5e8-#b2d0f4' \
+   -size 1x230 gradient:'#b2d0f4-#9bbfed' \
+   -size 1x80  gradient:'#9bbfed-#6f9ad8' \
+   -size 1x128 gradient:'#6f9ad8-#5a86c8' \
+   -append -scale "${W}x${H}!" "$TMP/field0.png"
+
+# Soft darkening away from the centre, and the fine display lines (every third
+# row a little darker).
+im -size $((W * 3 / 2))x$((H * 3 / 2)) radial-gradient:'white-#b4c2d8' \
+   -gravity Center -crop "${W}x${H}+0+0" +repage "$TMP/vignette.png"
+im -size 1x3 xc:white -fill 'gray(86%)' -draw 'point 0,2' "$TMP/line.png"
+im -size "${W}x${H}" tile:"$TMP/line.png" "$TMP/lines.png"
+im "$TMP/field0.png" "$TMP/vignette.png" -compose Multiply -composite \
+   "$TMP/lines.png" -compose Multiply -composite "$TMP/field1.png"
+
+# Shape of the field: the whole width between the side borders, open at the
+# top, rounded at the lower corners.
+im -size "${W}x${H}" xc:black -fill white \
+   -draw "roundrectangle $SIDE,-40 $((W - SIDE - 1)),$((PANEL - 1)) $RADIUS,$RADIUS" \
+   "$TMP/mask.png"
+
+# The field lies below the metal: shade it along its edges.
+im "$TMP/mask.png" -negate -blur 0x7 -evaluate multiply 0.55 "$TMP/shade.png"
+im "$TMP/field1.png" \
+   \( -size "${W}x${H}" xc:'#0a1a3a' "$TMP/shade.png" -alpha off \
+      -compose CopyOpacity -composite \) \
+   -compose Over -composite "$TMP/field.png"
+
+# Brushed metal: seeded noise smeared along the grain.
+im -size "${W}x${H}" xc:gray50 -seed 4711 -attenuate 0.9 +noise Gaussian \
+   -colorspace Gray -motion-blur 0x18+0 -level 35%,65% "$TMP/grain-h.png"
+im -size "${H}x${W}" xc:gray50 -seed 1147 -attenuate 0.9 +noise Gaussian \
+   -colorspace Gray -motion-blur 0x18+0 -level 35%,65% -rotate 90 \
+   "$TMP/grain-v.png"
+
+# Side borders: a rounded bevel across their width.
+im -size 1x4  gradient:'#202225-#5c6066' \
+   -size 1x5  gradient:'#5c6066-#8a8f96' \
+   -size 1x8  gradient:'#8a8f96-#4b4f55' \
+   -size 1x5  gradient:'#4b4f55-#2c2e32' \
+   -append -rotate -90 -scale "${SIDE}x${H}!" "$TMP/side-l.png"
+im "$TMP/side-l.png" -flop "$TMP/side-r.png"
+im -size "${W}x${H}" xc:'#3a3d42' \
+   "$TMP/side-l.png" -geometry +0+0 -compose Over -composite \
+   "$TMP/side-r.png" -geometry +$((W - SIDE))+0 -compose Over -composite \
+   "$TMP/grain-v.png" -compose SoftLight -composite "$TMP/sides.png"
+
+# Bottom border: lit at its upper lip, darkening downwards; it joins the side
+# borders in mitres running from the field's corners to the picture's.
+BH=$((H - PANEL))
+im -size 1x6  gradient:'#9a9fa6-#6a6e75' \
+   -size 1x30 gradient:'#6a6e75-#4a4e54' \
+   -size 1x$((BH - 44)) gradient:'#4a4e54-#34373c' \
+   -size 1x8  gradient:'#34373c-#1c1d20' \
+   -append -scale "${W}x${BH}!" \
+   "$TMP/grain-h.png" -gravity South -crop "${W}x${BH}+0+0" +repage \
+   -gravity NorthWest -compose SoftLight -composite "$TMP/panel.png"
+im -size "${W}x${H}" xc:black -fill white \
+   -draw "polygon 0,$H $SIDE,$PANEL $((W - SIDE)),$PANEL $W,$H" \
+   "$TMP/panel-mask.png"
+im -size "${W}x${H}" xc:none "$TMP/panel.png" -geometry +0+$PANEL \
+   -compose Over -composite "$TMP/panel-full.png"
+im "$TMP/sides.png" \
+   \( "$TMP/panel-full.png" "$TMP/panel-mask.png" -alpha off \
+      -compose CopyOpacity -composite \) \
+   -compose Over -composite "$TMP/metal.png"
+
+# Field into the metal, with a dark groove and a bright lip round its edge.
+im "$TMP/metal.png" \
+   \( "$TMP/field.png" "$TMP/mask.png" -alpha off \
+      -compose CopyOpacity -composite \) \
+   -compose Over -composite \
+   -fill none -strokewidth 1 \
+   -stroke '#aeb3ba' \
+   -draw "roundrectangle $((SIDE - 2)),-40 $((W - SIDE + 1)),$((PANEL + 1)) $((RADIUS + 2)),$((RADIUS + 2))" \
+   -stroke '#101216' \
+   -draw "roundrectangle $((SIDE - 1)),-40 $((W - SIDE)),$PANEL $((RADIUS + 1)),$((RADIUS + 1))" \
+   "$TMP/base.png"
+
+# Emblem: a small globe in a steel ring, drawn four times larger and reduced.
+im -size 128x128 radial-gradient:'#8dbcf4-#183e86' \
+   -fill none -stroke '#d8e6fa' -strokewidth 3 \
+   -draw 'ellipse 64,64 19,46 0,360' \
+   -draw 'line 64,14 64,114' -draw 'line 14,64 114,64' \
+   -draw 'line 14,38 114,38' -draw 'line 14,90 114,90' \
+   \( -size 128x128 xc:black -fill white -draw 'circle 64,64 64,18' \) \
+   -alpha off -compose CopyOpacity -composite "$TMP/globe.png"
+im -size 128x128 radial-gradient:'#f0f2f6-#5d626a' \
+   \( -size 128x128 xc:black -fill white -draw 'circle 64,64 64,5' \) \
+   -alpha off -compose CopyOpacity -composite "$TMP/ring.png"
+im -size 128x128 xc:none \
+   -fill '#0d0e10' -draw 'circle 66,67 66,6' \
+   "$TMP/ring.png" -compose Over -composite \
+   -fill '#24272c' -draw 'circle 64,64 64,15' \
+   "$TMP/globe.png" -compose Over -composite \
+   \( -size 128x128 xc:none -fill 'rgba(255,255,255,0.35)' \
+      -draw 'ellipse 56,44 28,16 0,360' \) -compose Over -composite \
+   -resize 32x32 "$TMP/emblem.png"
+
+# Lettering, stamped into the metal: dark below, light face.
+TEXT='ENGLISH TEST'
+im -background none -font DejaVu-Sans-Bold -pointsize 14 -kerning 3 \
+   -fill '#111214' label:"$TEXT" -repage +1+1 \
+   \( -fill '#d4d8de' label:"$TEXT" -repage +0+0 \) \
+   -layers merge +repage "$TMP/text.png"
+im "$TMP/emblem.png" -background none -gravity Center \
+   \( -size 10x1 xc:none \) "$TMP/text.png" +append "$TMP/badge.png"
+
+im "$TMP/base.png" "$TMP/badge.png" -gravity South -geometry +0+8 \
+   -compose Over -composite \
+   -strip -colorspace sRGB -type TrueColor \
+   -interlace none -sampling-factor 2x2,1x1,1x1 \
+   -units PixelsPerInch -density 96 -quality 90 \
+   "$OUT/background.jpg"
+
+# ---------------------------------------------------------------------- icon
+# An open book lying on a stack of three books, drawn pixel by pixel in the
+# 16-colour Windows palette: navy cover under the pages; a teal book, a red
+# one seen from its page edge and a blue one, the spines with yellow bands.
+cat > "$TMP/icon.xpm" <<'XPM'
+/* XPM */
+static char *icon[] = {
+"32 32 12 1",
+". c None",
+"k c #000000",
+"w c #FFFFFF",
+"s c #C0C0C0",
+"g c #808080",
+"n c #000080",
+"b c #0000FF",
+"t c #008080",
+"c c #00FFFF",
+"r c #FF0000",
+"m c #800000",
+"y c #FFFF00",
+"................................",
+"................................",
+"......kkkkkk........kkkkkk......",
+"....kkwwwwwwkk....kkwwwwwwkk....",
+"..kkwwwwwwwwwwk..kwwwwwwwwwwkk..",
+".kwwwwwwwwwwwwskkswwwwwwwwwwwwk.",
+".kwwsssssssswwwggwwwsssssssswwk.",
+".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
+".kwwsssssssswwwggwwwsssssssswwk.",
+".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
+".kwwsssssssswwwggwwwsssssssswwk.",
+".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
+".kwwssssswwwwwwggwwwsssssssswwk.",
+".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
+".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
+"knkkkwwwwwwwwwwggwwwwwwwwwwkkknk",
+"knnnnkkkkkwwwwwggwwwwwkkkkknnnnk",
+"knnnnnnnnnkkkkkggkkkkknnnnnnnnnk",
+"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+"...kccycccccccccccccccccyccck...",
+"...kttytttttttttttttttttytttk...",
+"...kttytttttttttttttttttytttk...",
+"...kkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+".....krrrrrrrrrrrrrrrrrrrrrrrrk.",
+".....krwwwwwwwwwwwwwwwwwwwwwwsk.",
+".....kmmmmmmmmmmmmmmmmmmmmmmmmk.",
+"..kkkkkkkkkkkkkkkkkkkkkkkkkkkkk.",
+"..kbbybbbbbbbbbbbbbbbbbbbybbbk..",
+"..kbbybbbbbbbbbbbbbbbbbbbybbbk..",
+"..knnynnnnnnnnnnnnnnnnnnnynnnk..",
+"..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+"................................"
+};
+XPM
+
+# PNG: 4-bit palette with one transparent entry. ICO: one 32 x 32 4-bit
+# image; its AND mask is the transparent area.
+im "$TMP/icon.xpm" -strip -define png:bit-depth=4 \
+   -define png:exclude-chunks=date,time PNG8:"$OUT/icon.png"
+im "$TMP/icon.xpm" -strip -type PaletteAlpha ICO:"$OUT/icon.ico"
