@@ -133,11 +133,9 @@ QWidget *CreateWidget(const layout::Row &row, QWidget *parent)
         return panel;
     }
     case Kind::StaticText: {
-        auto *text = new QLabel(QString::fromUtf8(row.text), parent);
-        text->setTextFormat(Qt::PlainText);
+        auto *text = new FlatBevelLabel(parent);
+        text->setText(QString::fromUtf8(row.text));
         text->setAlignment(Qt::AlignCenter);
-        text->setFrameStyle(QFrame::Box | QFrame::Plain);
-        text->setLineWidth(1);
         return text;
     }
     }
@@ -161,10 +159,8 @@ void ApplyLook(const layout::Row &row, QWidget *widget)
         palette.setColor(QPalette::Base, colour);
         widget->setAutoFillBackground(true);
     }
-    if (row.control == Control::Panel1 || row.control == Control::StaticText1)
+    if (row.control == Control::Panel1)
         palette.setColor(QPalette::WindowText, Qt::black); // the one-pixel border
-    if (row.control == Control::StaticText1)
-        palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
     widget->setPalette(palette);
 }
 
@@ -301,6 +297,51 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ApplyLayout();
+    FitQuestionText();
+}
+
+void TFrmMain::FitQuestionText()
+{
+    // The question text is drawn at its design size where it fits. On a small
+    // screen it steps down, first so that as few written lines as possible have
+    // to wrap, then so that all of it shows above the option list.
+    const layout::Font design = layout::RowOf(Control::L1).font;
+    const QString text = L1->text();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int width = L1->contentsRect().width();
+    const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
+                                             : L1->height();
+    auto fontOfSize = [&](int size) {
+        return UiFont(QString::fromLatin1(design.face), size, design.bold);
+    };
+    auto wrappedLines = [&](const QFont &font) {
+        const QFontMetrics fm(font);
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &line) {
+            return fm.horizontalAdvance(line) > width;
+        });
+    };
+    auto heightFits = [&](const QFont &font) {
+        const QFontMetrics fm(font);
+        return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() <=
+               height;
+    };
+
+    // The largest size down to kSmallestUnwrapped that wraps the fewest lines.
+    constexpr int kSmallestUnwrapped = 15;
+    constexpr int kSmallest = 9;
+    int size = design.height;
+    auto fewest = wrappedLines(fontOfSize(size));
+    for (int s = design.height - 1; s >= kSmallestUnwrapped && fewest > 0; --s) {
+        const auto wrapped = wrappedLines(fontOfSize(s));
+        if (wrapped < fewest) {
+            fewest = wrapped;
+            size = s;
+        }
+    }
+    while (size > kSmallest && !heightFits(fontOfSize(size)))
+        --size;
+    if (L1->font().pixelSize() != size)
+        L1->setFont(fontOfSize(size));
 }
 
 void TFrmMain::CoverScreen()
@@ -427,6 +468,16 @@ void TFrmMain::FocusFirstTabStop()
 void TFrmMain::SetVisible(Control control, bool visible)
 {
     QWidget *widget = WidgetOf(control);
+    if (control == Control::LB) {
+        SetShown(widget, visible);
+        FitQuestionText(); // the list covers the lower part of the question text
+        return;
+    }
+    SetShown(widget, visible);
+}
+
+void TFrmMain::SetShown(QWidget *widget, bool visible)
+{
     if (visible) {
         widget->setVisible(true);
         return;
@@ -451,6 +502,8 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
         button->setText(text);
     if (!layout::RowOf(control).fixedSize)
         PlaceControl(control);
+    if (control == Control::L1)
+        FitQuestionText();
 }
 
 std::string TFrmMain::Caption(Control control) const

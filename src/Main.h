@@ -104,6 +104,8 @@ private:
     QPushButton *VisibleDefaultButton() const;
     void FocusFirstTabStop();
     void ReturnFromModal();
+    void FitQuestionText();
+    void SetShown(QWidget *widget, bool visible);
 
     void PlaceControl(engine::Control control);
 

@@ -160,3 +160,17 @@ void PlainLineLabel::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, displayedText());
 }
+
+FlatBevelLabel::FlatBevelLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(1, 1, 1, 1);
+}
+
+void FlatBevelLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

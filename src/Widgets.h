@@ -76,3 +76,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// A plain-text label with a flat one-pixel border in the shadow colour; the
+// text keeps the label's own colour.
+class FlatBevelLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FlatBevelLabel(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

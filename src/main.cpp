@@ -1,9 +1,9 @@
 #include "About.h"
+#include "Look.h"
 #include "Main.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -35,14 +35,15 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("english-test"));
-    // The classic look: 3-D push buttons and plain frames.
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
+    ApplyClassicLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
     FrmMain.SetAboutBox(&Form1);
     FrmMain.show();
+    // Without a window manager nothing makes the window active, and the name
+    // box would not show its caret until clicked.
+    FrmMain.activateWindow();
     return app.exec();
 }

@@ -1,10 +1,10 @@
 // The about box: opened from every screen, closed by its button, the clock paused.
+#include "Look.h"
 #include "UiTestSupport.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTextBlock>
 
 namespace {
@@ -42,7 +42,7 @@ class AboutBoxTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        ApplyClassicLook();
     }
 
     void opensFromEveryScreenAndReturnsToIt_data()

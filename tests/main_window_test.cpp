@@ -2,13 +2,13 @@
 #include "Anchors.h"
 #include "Fonts.h"
 #include "MainLayout.h"
+#include "Look.h"
 #include "UiTestSupport.h"
 #include "Widgets.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScreen>
-#include <QStyleFactory>
 
 using engine::Control;
 
@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        ApplyClassicLook();
     }
 
     void startsFullScreenOnTheLoginScreen()
@@ -369,6 +369,53 @@ private slots:
         QCOMPARE(w.Button3->geometry(), QRect(176, 180, 161, 25));
     }
 
+    void questionTextAlwaysShowsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("rulesFont"); // pixel size of the rules text
+        QTest::newRow("800x600") << QSize(800, 600) << 0;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 19;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 19;
+    }
+
+    void questionTextAlwaysShowsWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, rulesFont);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+
+        // Visible: inside the label and, on the question screen, above the list.
+        auto shownWhole = [&w] {
+            const QFontMetrics fm(w.L1->font());
+            const int height = fm.boundingRect(QRect(0, 0, w.L1->contentsRect().width(), 1 << 20),
+                                               Qt::TextWordWrap, w.L1->text()).height();
+            const int room = w.LB->isVisible() ? std::min(w.L1->height(), w.LB->y() - w.L1->y())
+                                               : w.L1->height();
+            return height <= room;
+        };
+        QVERIFY(shownWhole());
+        if (rulesFont)
+            QCOMPARE(w.L1->font().pixelSize(), rulesFont);
+
+        p.LogIn(QStringLiteral("Ученик"));
+        for (int q = 0; q < 31; ++q) {
+            QVERIFY2(shownWhole(), qPrintable(QStringLiteral("question %1").arg(q + 1)));
+            QVERIFY(w.L1->font().pixelSize() >= 9);
+            if (size.width() >= 1920) {
+                QCOMPARE(w.L1->font().pixelSize(), 19);
+            }
+            w.Button2->click();
+        }
+        w.Button3->click();
+        QVERIFY(shownWhole());
+        if (rulesFont)
+            QCOMPARE(w.L1->font().pixelSize(), rulesFont);
+    }
+
     void fontsHaveCyrillicStandIns()
     {
         Program p;
@@ -382,7 +429,10 @@ private slots:
             QVERIFY2(info.family() == wanted,
                      qPrintable(QStringLiteral("%1: %2 instead of %3")
                                     .arg(QLatin1String(row->name), info.family(), wanted)));
-            QCOMPARE(widget->font().pixelSize(), row->font.height);
+            if (row->control == Control::L1) // fitted to the screen, never larger
+                QVERIFY(widget->font().pixelSize() <= row->font.height);
+            else
+                QCOMPARE(widget->font().pixelSize(), row->font.height);
             QVERIFY(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Cyrillic));
         }
     }

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Runs the benchmarks built in BUILD_DIR/bench and prints their figures:
+#   bench/run.sh BUILD_DIR
+# Configure with -DENGLISH_TEST_BUILD_BENCH=ON first (make bench does it all).
+#
+#   start-up  the program's start-up to the first paint of its main window,
+#             against a plain widget with one label, each started BENCH_RUNS
+#             (10) times after one warm-up; medians and their ratio. Under the
+#             offscreen platform, and under Xvfb when it is installed.
+#   memory    VmRSS and VmHWM right after that first paint, same runs.
+#   clock     the 1501 fast ticks of the name "Fast forward" until the time-up
+#             warning, and BENCH_TICKS (30) normal ticks of an ordinary test.
+#
+# Figures only: nothing here passes or fails on time.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+bin=$1/bench
+runs=${BENCH_RUNS:-10}
+ticks=${BENCH_TICKS:-30}
+for program in startup_bench startup_bench_minimal clock_bench; do
+  if [[ ! -x "$bin/$program" ]]; then
+    echo "$0: $bin/$program is missing; configure with -DENGLISH_TEST_BUILD_BENCH=ON and build" >&2
+    exit 1
+  fi
+done
+
+now_us() { echo "${EPOCHREALTIME//[.,]/}"; }
+run_start=$(now_us)
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export LC_NUMERIC=C
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI WAYLAND_DISPLAY
+log=$work/stderr.log
+
+# The value of KEY in a line of key=value figures.
+value() {
+  local key=$1 line=$2
+  sed -n "s/.*\\b$key=\\([^ ]*\\).*/\\1/p" <<<"$line"
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "nan"; exit }
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f", a / b }'; }
+
+fail() {
+  echo "$0: $*" >&2
+  [[ -s "$log" ]] && { echo "--- output:" >&2; tail -n 20 "$log" >&2; }
+  exit 1
+}
+
+# Starts a program once and appends its figures, with the wall time from launch
+# to exit, to the files $work/<tag>.<figure>.
+launch_once() {
+  local platform=$1 program=$2 tag=$3 t0 t1 out
+  t0=$(now_us)
+  out=$(BENCH_LAUNCH_US=${EPOCHREALTIME//[.,]/} QT_QPA_PLATFORM=$platform \
+    "$bin/$program" 2>>"$log") || fail "$program failed on $platform"
+  t1=$(now_us)
+  [[ -n "$tag" ]] || return 0
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1000 }' >>"$work/$tag.exit"
+  for figure in since_main_ms since_launch_ms rss_kb hwm_kb; do
+    value "$figure" "$out" >>"$work/$tag.$figure"
+  done
+}
+
+startup_on() {
+  local platform=$1 title=$2 i
+  launch_once "$platform" startup_bench ""
+  launch_once "$platform" startup_bench_minimal ""
+  for ((i = 0; i < runs; i++)); do
+    # Alternated, so a slow moment of the machine falls on both.
+    launch_once "$platform" startup_bench "$platform.main"
+    launch_once "$platform" startup_bench_minimal "$platform.minimal"
+  done
+
+  echo "Start-up, $title: median of $runs runs each"
+  printf "  %-32s %12s %12s %8s\n" "" "main window" "minimal" "ratio"
+  local figure label unit main minimal
+  for figure in since_main_ms since_launch_ms exit rss_kb hwm_kb; do
+    case $figure in
+      since_main_ms) label="main() to first paint"; unit=ms ;;
+      since_launch_ms) label="launch to first paint"; unit=ms ;;
+      exit) label="launch to exit (wall)"; unit=ms ;;
+      rss_kb) label="VmRSS after first paint"; unit=kB ;;
+      hwm_kb) label="VmHWM after first paint"; unit=kB ;;
+    esac
+    main=$(median <"$work/$platform.main.$figure")
+    minimal=$(median <"$work/$platform.minimal.$figure")
+    local format=%9.1f
+    [[ $unit == kB ]] && format=%9.0f
+    printf "  %-32s $format %-2s $format %-2s %8s\n" "$label" "$main" "$unit" "$minimal" "$unit" \
+      "$(ratio "$main" "$minimal")"
+  done
+  echo
+}
+
+# A virtual X screen of 1024 x 768 on a display Xvfb chooses; only clients with
+# the cookie may connect. The server takes every cookie of its authority file,
+# so the entry is written for display 0 first and for the real display once known.
+start_xvfb() {
+  command -v Xvfb >/dev/null && command -v xauth >/dev/null || return 1
+  local cookie tries=100
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  : >"$work/Xauthority"
+  xauth -q -f "$work/Xauthority" add :0 . "$cookie"
+  : >"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$work/Xauthority" \
+    3>"$work/displayfd" >>"$log" 2>&1 &
+  xvfb_pid=$!
+  while ! grep -q '^[0-9]' "$work/displayfd"; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || ((tries-- <= 0)); then
+      kill "$xvfb_pid" 2>/dev/null || true
+      wait "$xvfb_pid" 2>/dev/null || true
+      xvfb_pid=
+      return 1
+    fi
+    sleep 0.1
+  done
+  local n
+  n=$(head -n 1 "$work/displayfd")
+  xauth -q -f "$work/Xauthority" add ":$n" . "$cookie"
+  export DISPLAY=":$n" XAUTHORITY="$work/Xauthority"
+}
+
+echo "Machine: $(nproc) CPUs, $(uname -sr)"
+echo
+
+startup_on offscreen "offscreen platform"
+if start_xvfb; then
+  startup_on xcb "Xvfb 1024x768 ($DISPLAY), no window manager"
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  unset DISPLAY XAUTHORITY
+else
+  echo "Start-up under Xvfb: skipped (Xvfb or xauth not installed)"
+  echo
+fi
+
+out=$(QT_QPA_PLATFORM=offscreen "$bin/clock_bench" fast 2>>"$log") || fail "clock_bench fast failed"
+echo "Clock, fast ticks (name \"Fast forward\", 10 ms), offscreen platform"
+printf "  %-32s %s\n" "ticks until time-up" "$(value fast_ticks "$out")"
+printf "  %-32s %s ms (ideal %s ms, %+.1f ms, ratio %s)\n" "login to the time-up warning" \
+  "$(value fast_elapsed_ms "$out")" "$(value fast_ideal_ms "$out")" \
+  "$(value fast_excess_ms "$out")" "$(value fast_ratio "$out")"
+printf "  %-32s mean %s, min %s, max %s ms\n" "tick interval" \
+  "$(value fast_interval_mean_ms "$out")" "$(value fast_interval_min_ms "$out")" \
+  "$(value fast_interval_max_ms "$out")"
+printf "  %-32s mean %s, max %s ms\n" "deviation from 10 ms per tick" \
+  "$(value fast_mean_abs_dev_ms "$out")" "$(value fast_max_abs_dev_ms "$out")"
+printf "  %-32s %s\n" "back on the login screen" "$(value fast_back_on_login "$out")"
+echo
+
+out=$(QT_QPA_PLATFORM=offscreen "$bin/clock_bench" normal "$ticks" 2>>"$log") ||
+  fail "clock_bench normal failed"
+echo "Clock, normal ticks (1000 ms), $ticks ticks, offscreen platform"
+printf "  %-32s %s ms (ideal %s ms)\n" "login to tick $ticks" \
+  "$(value normal_elapsed_ms "$out")" "$(value normal_ideal_ms "$out")"
+printf "  %-32s %+.3f ms\n" "cumulative drift" "$(value normal_drift_ms "$out")"
+printf "  %-32s mean %s, min %s, max %s ms\n" "tick interval" \
+  "$(value normal_interval_mean_ms "$out")" "$(value normal_interval_min_ms "$out")" \
+  "$(value normal_interval_max_ms "$out")"
+printf "  %-32s mean %s, max %s ms\n" "deviation from 1000 ms per tick" \
+  "$(value normal_mean_abs_dev_ms "$out")" "$(value normal_max_abs_dev_ms "$out")"
+printf "  %-32s %s (%s s left)\n" "clock display" "$(value normal_display "$out")" \
+  "$(value normal_seconds_left "$out")"
+echo
+
+run_end=$(now_us)
+awk -v a="$run_start" -v b="$run_end" 'BEGIN { printf "Benchmarks ran for %.1f s\n", (b - a) / 1e6 }'

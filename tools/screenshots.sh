@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# Takes screenshots of every screen of the program on virtual X screens.
+#   tools/screenshots.sh PATH/TO/english-test OUTDIR
+# For each screen size it starts Xvfb (no window manager, as on a kiosk PC),
+# starts the program on it and walks through the test with xdotool:
+#   login-SIZE.png       the login screen
+#   warning-SIZE.png     Enter with an empty name: the warning box
+#   name-SIZE.png        the login screen with a Cyrillic name typed
+#   question1-SIZE.png   the first question after logging in with that name
+#   abort-SIZE.png       "[прервать]" clicked: the abort question
+#   question-SIZE.png    the first question for the name "Peek mode" (right option selected)
+#   question31-SIZE.png  the last question
+#   result-SIZE.png      the result screen
+#   about-SIZE.png       the about box over the login screen
+#   exit-SIZE.png        "[выход]" clicked: the exit question
+# SIZE is WxH, or WxH-hidpi for 1024x768 logical pixels at QT_SCALE_FACTOR=2 on
+# a 2048x1536 screen.
+# Needs Xvfb, xauth, xdotool and ImageMagick (Debian: xvfb xauth xdotool imagemagick).
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 PATH/TO/english-test OUTDIR" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+outdir=$2
+[[ -x "$program" ]] || { echo "$0: $1 is not an executable" >&2; exit 2; }
+
+# ImageMagick's own import; another program of that name may come first on PATH.
+import_tool=
+for candidate in /usr/bin/import "$(command -v import || true)"; do
+  if [[ -n "$candidate" && -x "$candidate" ]] && "$candidate" -version 2>/dev/null | grep -q ImageMagick; then
+    import_tool=$candidate
+    break
+  fi
+done
+for tool in Xvfb xauth xdotool; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (install xvfb xauth xdotool)" >&2; exit 1; }
+done
+[[ -n "$import_tool" ]] || { echo "$0: ImageMagick's import is missing (install imagemagick)" >&2; exit 1; }
+
+mkdir -p "$outdir"
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+stop_program() {
+  if [[ -n "$app_pid" ]]; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+  fi
+}
+stop_server() {
+  stop_program
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
+}
+cleanup() {
+  stop_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "$0: $*" >&2
+  if [[ -s "$work/program.log" ]]; then
+    echo "--- program output:" >&2
+    cat "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+# Polls a command every 0.1 s until it succeeds, for at most $1 seconds.
+wait_until() {
+  local timeout=$1
+  shift
+  local tries=$((timeout * 10))
+  while ! "$@"; do
+    ((tries-- > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+program_alive() {
+  [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null
+}
+
+# The number of mapped top-level windows of the program: the main window, plus
+# one while a message box or the about box is open.
+window_count() {
+  xdotool search --onlyvisible --class english-test 2>/dev/null | wc -l
+}
+has_windows() {
+  program_alive || fail "the program ended unexpectedly"
+  [[ $(window_count) -eq $1 ]]
+}
+wait_windows() {
+  wait_until 15 has_windows "$1" || fail "timed out waiting for $1 window(s) of the program"
+  sleep 0.5 # let the new window paint
+}
+
+# Starts Xvfb on a free display of its own choosing; only clients with the
+# cookie may connect. The server takes every cookie of its authority file, so
+# the entry is written for display 0 first and for the real display once known.
+start_server() {
+  local size=$1 cookie n
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  : >"$work/Xauthority"
+  xauth -q -f "$work/Xauthority" add :0 . "$cookie"
+  : >"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$work/Xauthority" \
+    3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  # Xvfb writes the display number to the descriptor once it accepts clients.
+  if ! wait_until 10 server_ready; then
+    cat "$work/xvfb.log" >&2
+    fail "could not start Xvfb"
+  fi
+  n=$(head -n 1 "$work/displayfd")
+  xauth -q -f "$work/Xauthority" add ":$n" . "$cookie"
+  export DISPLAY=":$n" XAUTHORITY="$work/Xauthority"
+}
+server_ready() {
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb ended"; }
+  grep -q '^[0-9]' "$work/displayfd"
+}
+
+start_program() {
+  local scale=$1
+  [[ -d "$work/runtime" ]] || mkdir -m 700 "$work/runtime"
+  env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
+    -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_FONT_DPI \
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
+    ${scale:+QT_SCALE_FACTOR=$scale} \
+    "$program" >"$work/program.log" 2>&1 &
+  app_pid=$!
+  wait_windows 1
+}
+
+shot() {
+  local file="$outdir/$1-$label.png"
+  "$import_tool" -window root "$file"
+  echo "  $file"
+}
+
+key() {
+  xdotool key "$1"
+  sleep 0.15 # a separate press each time, never an auto-repeat
+}
+
+enter_times() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    program_alive || fail "the program ended unexpectedly"
+    key Return
+  done
+}
+
+# Clicks at a point given in the program's own (logical) pixels.
+click() {
+  local x=$(($1 * scale_int)) y=$(($2 * scale_int))
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.15
+}
+
+# Moves the pointer off the flat buttons, so none shows its hover frame.
+park_pointer() {
+  xdotool mousemove $((W * scale_int / 2)) $((H * scale_int / 5))
+  sleep 0.1
+}
+
+# The flat buttons' places on a W x H client area, from their design rects on
+# the 959 x 687 design area: "[выход]" 863,631,83,39 and "[прервать]"
+# 751,631,111,39 keep their distances to the right and bottom edges; "[@]"
+# 912,568,41,33 keeps its distance to the right edge and its centre at the
+# same fraction of the height.
+exit_x() { echo $((863 + W - 959 + 83 / 2)); }
+exit_y() { echo $((631 + H - 687 + 39 / 2)); }
+abort_x() { echo $((751 + W - 959 + 111 / 2)); }
+abort_y() { echo $((631 + H - 687 + 39 / 2)); }
+about_x() { echo $((912 + W - 959 + 41 / 2)); }
+about_y() { echo $(((584 * H * 2 + 687) / (687 * 2))); } # round(584 * H / 687)
+
+type_name() {
+  # xdotool maps characters missing from the keymap, Cyrillic included, onto a
+  # spare key code while it types them.
+  xdotool type --delay 60 "$1"
+  sleep 0.3
+}
+
+run_size() {
+  local size=$1 scale=$2 suffix=$3
+  local screen_w=${size%x*} screen_h=${size#*x}
+  scale_int=${scale:-1}
+  W=$((screen_w / scale_int))
+  H=$((screen_h / scale_int))
+  label="${W}x${H}${suffix}"
+  echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}"
+
+  start_server "$size"
+  start_program "$scale"
+  park_pointer
+
+  shot login
+
+  key Return # empty name
+  wait_windows 2
+  shot warning
+  key Return # OK
+  wait_windows 1
+
+  local name="Иванова Мария"
+  type_name "$name" || { echo "  xdotool could not type Cyrillic; using \"Peek mode\"" >&2; name="Peek mode"; type_name "$name"; }
+  shot name
+  key Return
+  sleep 0.3
+  shot question1
+
+  click "$(abort_x)" "$(abort_y)"
+  wait_windows 2
+  park_pointer
+  shot abort
+  key Return # Да: back to the login screen
+  wait_windows 1
+
+  type_name "Peek mode"
+  key Return
+  sleep 0.3
+  shot question
+  enter_times 30
+  sleep 0.3
+  shot question31
+  key Return
+  sleep 0.3
+  shot result
+  key Return # Завершить: back to the login screen
+  sleep 0.3
+
+  click "$(about_x)" "$(about_y)"
+  wait_windows 2
+  park_pointer
+  shot about
+  key Return # OK
+  wait_windows 1
+
+  click "$(exit_x)" "$(exit_y)"
+  wait_windows 2
+  park_pointer
+  shot exit
+  # The exit question ignores Escape and a close request; the program is
+  # simply ended instead of answered.
+  stop_server
+}
+
+run_size 1024x768 "" ""
+run_size 1920x1080 "" ""
+run_size 2048x1536 2 -hidpi
+echo "Screenshots are in $outdir"
