@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Draws the program's artwork into resources/:
 #   background.jpg  main window background, 1024 x 768 baseline JPEG: a lined
-#                   blue field framed by brushed-metal borders on the left,
-#                   right and bottom, with an emblem and lettering at the
-#                   bottom centre (the bottom border carries the name, progress
-#                   bar, clock and flat buttons; the field takes the title and
-#                   the question text);
+#                   blue field framed by dark brushed-metal borders on the
+#                   left, right and bottom, with an emblem and lettering in the
+#                   upper part of the bottom border at its centre (the bottom
+#                   border carries the name, the progress bar and the flat
+#                   buttons; the field takes the title, the question text, the
+#                   clock and the push buttons);
 #   icon.png        application icon, 32 x 32, 16 colours, transparent;
 #   icon.ico        the same icon as a 4-bit Windows icon.
 # Everything is drawn from this script alone (no input files), noise is seeded
@@ -37,13 +38,16 @@ mkdir -p "$OUT"
 
 # ---------------------------------------------------------------- background
 W=1024 H=768
-SIDE=22          # width of the left and right borders
-PANEL=636        # top of the bottom border: low enough to keep the name prompt
-                 # on the field, high enough that the clock, the name, the
-                 # progress bar and the flat buttons, which keep their distance
-                 # to the window's bottom edge, sit on the metal on the usual
-                 # screen sizes up to 1920 x 1080
+SIDE=14          # width of the left and right borders
+PANEL=712        # top of the bottom border. The picture is stretched to the
+                 # screen while the controls along the bottom keep their
+                 # distance to its bottom edge: the push buttons (158 to 183
+                 # pixels up) must stay on the field on screens 600 to 2160
+                 # pixels high, the name, progress bar and flat buttons (14 to
+                 # 56 pixels up) sit on the metal
 RADIUS=14        # rounded lower corners of the field
+BADGE_Y=724      # centre line of the emblem and lettering, in the upper part
+                 # of the bottom border, above the progress bar
 
 # Blue field: dark at the top behind the white title, light in the middle for
 # the black question text, a little deeper again towards the bottom border.
@@ -84,25 +88,27 @@ im -size "${H}x${W}" xc:gray50 -seed 1147 -attenuate 0.9 +noise Gaussian \
    -colorspace Gray -motion-blur 0x18+0 -level 35%,65% -rotate 90 \
    "$TMP/grain-v.png"
 
-# Side borders: a rounded bevel across their width.
-im -size 1x4  gradient:'#202225-#5c6066' \
-   -size 1x5  gradient:'#5c6066-#8a8f96' \
-   -size 1x8  gradient:'#8a8f96-#4b4f55' \
-   -size 1x5  gradient:'#4b4f55-#2c2e32' \
+# Side borders: dark metal with a rounded bevel across their width, kept dark
+# so that the white captions of the flat buttons read on it too.
+im -size 1x3 gradient:'#1a1b1e-#3c3f44' \
+   -size 1x3 gradient:'#3c3f44-#666a71' \
+   -size 1x5 gradient:'#666a71-#373a3f' \
+   -size 1x3 gradient:'#373a3f-#1f2124' \
    -append -rotate -90 -scale "${SIDE}x${H}!" "$TMP/side-l.png"
 im "$TMP/side-l.png" -flop "$TMP/side-r.png"
-im -size "${W}x${H}" xc:'#3a3d42' \
+im -size "${W}x${H}" xc:'#303236' \
    "$TMP/side-l.png" -geometry +0+0 -compose Over -composite \
    "$TMP/side-r.png" -geometry +$((W - SIDE))+0 -compose Over -composite \
    "$TMP/grain-v.png" -compose SoftLight -composite "$TMP/sides.png"
 
-# Bottom border: lit at its upper lip, darkening downwards; it joins the side
-# borders in mitres running from the field's corners to the picture's.
+# Bottom border: dark metal, lit at its upper lip, darkening downwards; it
+# joins the side borders in mitres running from the field's corners to the
+# picture's.
 BH=$((H - PANEL))
-im -size 1x6  gradient:'#9a9fa6-#6a6e75' \
-   -size 1x30 gradient:'#6a6e75-#4a4e54' \
-   -size 1x$((BH - 44)) gradient:'#4a4e54-#34373c' \
-   -size 1x8  gradient:'#34373c-#1c1d20' \
+im -size 1x3  gradient:'#7a7f86-#54585e' \
+   -size 1x12 gradient:'#54585e-#43464c' \
+   -size 1x$((BH - 20)) gradient:'#43464c-#36393e' \
+   -size 1x5  gradient:'#36393e-#1c1d20' \
    -append -scale "${W}x${BH}!" \
    "$TMP/grain-h.png" -gravity South -crop "${W}x${BH}+0+0" +repage \
    -gravity NorthWest -compose SoftLight -composite "$TMP/panel.png"
@@ -122,19 +128,20 @@ im "$TMP/metal.png" \
       -compose CopyOpacity -composite \) \
    -compose Over -composite \
    -fill none -strokewidth 1 \
-   -stroke '#aeb3ba' \
+   -stroke '#8e939a' \
    -draw "roundrectangle $((SIDE - 2)),-40 $((W - SIDE + 1)),$((PANEL + 1)) $((RADIUS + 2)),$((RADIUS + 2))" \
-   -stroke '#101216' \
+   -stroke '#0c0d10' \
    -draw "roundrectangle $((SIDE - 1)),-40 $((W - SIDE)),$PANEL $((RADIUS + 1)),$((RADIUS + 1))" \
    "$TMP/base.png"
 
-# Emblem: a small globe in a steel ring, drawn four times larger and reduced.
-im -size 128x128 radial-gradient:'#8dbcf4-#183e86' \
-   -fill none -stroke '#d8e6fa' -strokewidth 3 \
-   -draw 'ellipse 64,64 19,46 0,360' \
-   -draw 'line 64,14 64,114' -draw 'line 14,64 114,64' \
-   -draw 'line 14,38 114,38' -draw 'line 14,90 114,90' \
-   \( -size 128x128 xc:black -fill white -draw 'circle 64,64 64,18' \) \
+# Emblem: a small globe in a steel ring, drawn seven times larger and reduced
+# (the ring and the meridians thick enough to survive the reduction).
+im -size 128x128 radial-gradient:'#6fa4ea-#143472' \
+   -fill none -stroke '#b4cdf0' -strokewidth 5 \
+   -draw 'ellipse 64,64 17,41 0,360' \
+   -draw 'line 64,18 64,110' -draw 'line 18,64 110,64' \
+   -draw 'line 18,41 110,41' -draw 'line 18,87 110,87' \
+   \( -size 128x128 xc:black -fill white -draw 'circle 64,64 64,23' \) \
    -alpha off -compose CopyOpacity -composite "$TMP/globe.png"
 im -size 128x128 radial-gradient:'#f0f2f6-#5d626a' \
    \( -size 128x128 xc:black -fill white -draw 'circle 64,64 64,5' \) \
@@ -142,26 +149,31 @@ im -size 128x128 radial-gradient:'#f0f2f6-#5d626a' \
 im -size 128x128 xc:none \
    -fill '#0d0e10' -draw 'circle 66,67 66,6' \
    "$TMP/ring.png" -compose Over -composite \
-   -fill '#24272c' -draw 'circle 64,64 64,15' \
+   -fill '#24272c' -draw 'circle 64,64 64,20' \
    "$TMP/globe.png" -compose Over -composite \
    \( -size 128x128 xc:none -fill 'rgba(255,255,255,0.35)' \
-      -draw 'ellipse 56,44 28,16 0,360' \) -compose Over -composite \
-   -resize 32x32 "$TMP/emblem.png"
+      -draw 'ellipse 56,46 26,14 0,360' \) -compose Over -composite \
+   -resize 18x18 "$TMP/emblem.png"
 
-# Lettering, stamped into the metal: dark below, light face.
+# Lettering, stamped into the metal: dark below, light face; trimmed to the
+# capitals (the text has no descenders) so that it centres on the emblem.
 TEXT='ENGLISH TEST'
-im -background none -font DejaVu-Sans-Bold -pointsize 14 -kerning 3 \
-   -fill '#111214' label:"$TEXT" -repage +1+1 \
+im -background none -font DejaVu-Sans-Bold -pointsize 15 -kerning 3 \
+   -fill '#0b0c0e' label:"$TEXT" -repage +1+1 \
    \( -fill '#d4d8de' label:"$TEXT" -repage +0+0 \) \
-   -layers merge +repage "$TMP/text.png"
+   -layers merge +repage -trim +repage "$TMP/text.png"
 im "$TMP/emblem.png" -background none -gravity Center \
-   \( -size 10x1 xc:none \) "$TMP/text.png" +append "$TMP/badge.png"
+   \( -size 8x1 xc:none \) "$TMP/text.png" +append "$TMP/badge.png"
 
-im "$TMP/base.png" "$TMP/badge.png" -gravity South -geometry +0+8 \
+# The badge's centre on (W / 2, BADGE_Y).
+BADGE_W=$(im "$TMP/badge.png" -format '%w' info:)
+BADGE_H=$(im "$TMP/badge.png" -format '%h' info:)
+im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
+   -geometry +$(((W - BADGE_W) / 2))+$((BADGE_Y - BADGE_H / 2)) \
    -compose Over -composite \
    -strip -colorspace sRGB -type TrueColor \
    -interlace none -sampling-factor 2x2,1x1,1x1 \
-   -units PixelsPerInch -density 96 -quality 90 \
+   -units PixelsPerInch -density 96 -quality 91 \
    "$OUT/background.jpg"
 
 # ---------------------------------------------------------------------- icon
