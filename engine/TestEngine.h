@@ -67,8 +67,6 @@ public:
     int CorrectIndex() const { return CorrectIndex_; }
     int SecondsLeft() const { return SecondsLeft_; }
 
-    const std::string &RulesText() const { return rulesText_; }
-
 private:
     View &view_;
     std::vector<std::string> bankLines_;
