@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,6 +29,22 @@ protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
+// QMessageBox wraps its text at about 500 pixels; a line of the program's texts
+// stays one line, as the texts are written, while it fits on the screen.
+void KeepLinesWhole(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    int widest = 0;
+    const QFontMetrics fm(label->font());
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const QScreen *screen = box.screen();
+    const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + 2, limit));
+}
+
 } // namespace
 
 void ShowWarningBox(QWidget *owner, const QString &text)
@@ -34,6 +54,7 @@ void ShowWarningBox(QWidget *owner, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    KeepLinesWhole(box);
     box.exec();
 }
 
@@ -46,6 +67,7 @@ bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
     // The texts ask the test taker to press "Да", whatever the system's language.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    KeepLinesWhole(box);
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
