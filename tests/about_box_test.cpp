@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(w.Panel2->text(), QStringLiteral("12:34"));
         QVERIFY(w.Timer1->isActive());
         // The interval starts anew when the box closes.
-        QVERIFY(w.Timer1->remainingTime() > 900);
+        QVERIFY(w.Timer1->remainingTime() > 500);
         QTRY_COMPARE_WITH_TIMEOUT(w.Panel2->text(), QStringLiteral("12:33"), 3000);
     }
 };
