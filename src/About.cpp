@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "Credits.h"
 #include "Fonts.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <qdrawutil.h>
 
@@ -40,6 +42,71 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
+// Right edge that no label passes: the heading's and the button's.
+constexpr int kLabelRightEdge = 449;
+
+// Sets a one-line label's text, widening the label up to the right edge and ending
+// a text that is still too long in "…", so that no letter is ever cut in half.
+void SetFittedText(QLabel *label, const QString &text)
+{
+    const int room = kLabelRightEdge - label->x();
+    const QFontMetrics fm(label->font());
+    QString shown = text;
+    if (fm.horizontalAdvance(text) > room) {
+        // «Иванова Мария, 10-А…», never «Иванова Мария, …».
+        const QChar ellipsis(0x2026);
+        QString kept = fm.elidedText(text, Qt::ElideRight, room);
+        if (kept.endsWith(ellipsis))
+            kept.chop(1);
+        while (!kept.isEmpty() && (kept.back().isSpace() || kept.back().isPunct()))
+            kept.chop(1);
+        shown = kept + ellipsis;
+    }
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+    label->resize(std::clamp(label->sizeHint().width(), label->width(), room), label->height());
+}
+
+// One part of a credit line: blanks and line breaks of a build setting become single blanks.
+QString Part(const QString &text)
+{
+    return text.simplified();
+}
+
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// «2026 г. Иванов Пётр, 10-А класс, школа № 12», the empty parts left out.
+QString YearLine(const Credits &credits)
+{
+    QString year = Part(credits.year);
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    if (number.match(year).hasMatch())
+        year += QStringLiteral(" г.");
+    const QString authors = Capitalised(Part(credits.programAuthors));
+    QString line = year.isEmpty() || authors.isEmpty() ? year + authors
+                                                       : year + QLatin1Char(' ') + authors;
+    for (const QString &more : {Part(credits.schoolClass), Part(credits.school)}) {
+        if (more.isEmpty())
+            continue;
+        if (!line.isEmpty())
+            line += QStringLiteral(", ");
+        line += more;
+    }
+    return line;
+}
+
+// «Интерфейс: команда разработчиков»; nothing at all when no one is named.
+QString AuthorLine(const QString &what, const QString &authors)
+{
+    const QString names = Part(authors);
+    return names.isEmpty() ? QString() : what + QStringLiteral(": ") + names;
+}
+
 QString MemoText()
 {
     QFile file(QStringLiteral(":/about_memo.txt"));
@@ -49,6 +116,15 @@ QString MemoText()
 }
 
 } // namespace
+
+Credits BuiltInCredits()
+{
+    return {QString::fromUtf8(ENGLISH_TEST_CREDIT_INTERFACE),
+            QString::fromUtf8(ENGLISH_TEST_CREDIT_PROGRAM),
+            QString::fromUtf8(ENGLISH_TEST_CREDIT_YEAR),
+            QString::fromUtf8(ENGLISH_TEST_CREDIT_CLASS),
+            QString::fromUtf8(ENGLISH_TEST_CREDIT_SCHOOL)};
+}
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
@@ -70,16 +146,13 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     Label1->setPalette(navy);
 
-    Label2 = MakeLabel(Panel1, "Label2", QRect(16, 72, 386, 24),
-                       QStringLiteral("Программирование: авторы программы"));
-    Label3 = MakeLabel(Panel1, "Label3", QRect(16, 48, 411, 24),
-                       QStringLiteral("Интерфейс: авторы программы"));
-    Label4 = MakeLabel(Panel1, "Label4", QRect(16, 96, 426, 24),
-                       QStringLiteral("2026 г. Авторы программы, 10-А класс, школа"));
-    Label5 = MakeLabel(Panel1, "Label5", QRect(16, 128, 247, 24),
-                       QStringLiteral("E-Mail: ") + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
-    // The address is a build setting: let its label be as wide as it needs.
-    Label5->resize(std::max(Label5->width(), Label5->sizeHint().width()), Label5->height());
+    Label2 = MakeLabel(Panel1, "Label2", QRect(16, 72, 386, 24), QString());
+    Label3 = MakeLabel(Panel1, "Label3", QRect(16, 48, 411, 24), QString());
+    Label4 = MakeLabel(Panel1, "Label4", QRect(16, 96, 426, 24), QString());
+    SetCredits(BuiltInCredits());
+    Label5 = MakeLabel(Panel1, "Label5", QRect(16, 128, 247, 24), QString());
+    // The address is a build setting too: its label is as wide as it needs, within the box.
+    SetFittedText(Label5, QStringLiteral("E-Mail: ") + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
 
     Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -109,6 +182,13 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
 
     QWidget::setTabOrder(Button1, Memo1);
     Button1->setFocus();
+}
+
+void TForm1::SetCredits(const Credits &credits)
+{
+    SetFittedText(Label3, AuthorLine(QStringLiteral("Интерфейс"), credits.interfaceAuthors));
+    SetFittedText(Label2, AuthorLine(QStringLiteral("Программирование"), credits.programAuthors));
+    SetFittedText(Label4, YearLine(credits));
 }
 
 void TForm1::setVisible(bool visible)

@@ -100,6 +100,105 @@ private slots:
         QCOMPARE(f.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
+    void makesTheCreditLinesFromTheirParts_data()
+    {
+        QTest::addColumn<QStringList>("parts"); // interface, program, year, class, school
+        QTest::addColumn<QStringList>("lines"); // Label3, Label2, Label4
+        QTest::newRow("every part")
+            << QStringList{QStringLiteral("Иванова Мария"), QStringLiteral("Петров Пётр"),
+                           QStringLiteral("2026"), QStringLiteral("10-А класс"),
+                           QStringLiteral("школа № 12")}
+            << QStringList{QStringLiteral("Интерфейс: Иванова Мария"),
+                           QStringLiteral("Программирование: Петров Пётр"),
+                           QStringLiteral("2026 г. Петров Пётр, 10-А класс, школа № 12")};
+        QTest::newRow("no class or school")
+            << QStringList{QStringLiteral("команда разработчиков"),
+                           QStringLiteral("команда разработчиков"), QStringLiteral("2026"),
+                           QString(), QString()}
+            << QStringList{QStringLiteral("Интерфейс: команда разработчиков"),
+                           QStringLiteral("Программирование: команда разработчиков"),
+                           QStringLiteral("2026 г. Команда разработчиков")};
+        QTest::newRow("year in words, school only")
+            << QStringList{QStringLiteral("ёжики"), QStringLiteral("ученики 9-Б"),
+                           QStringLiteral("2025/26 уч. год"), QString(),
+                           QStringLiteral("гимназия № 3")}
+            << QStringList{QStringLiteral("Интерфейс: ёжики"),
+                           QStringLiteral("Программирование: ученики 9-Б"),
+                           QStringLiteral("2025/26 уч. год Ученики 9-Б, гимназия № 3")};
+        QTest::newRow("blanks and line breaks")
+            << QStringList{QStringLiteral("  Иванова\nМария "), QStringLiteral("Пётр\tПетров"),
+                           QStringLiteral(" 2026 "), QStringLiteral(" "),
+                           QStringLiteral("школа\r\n№ 12")}
+            << QStringList{QStringLiteral("Интерфейс: Иванова Мария"),
+                           QStringLiteral("Программирование: Пётр Петров"),
+                           QStringLiteral("2026 г. Пётр Петров, школа № 12")};
+        QTest::newRow("year only")
+            << QStringList{QString(), QString(), QStringLiteral("2026"), QString(), QString()}
+            << QStringList{QString(), QString(), QStringLiteral("2026 г.")};
+        QTest::newRow("nothing")
+            << QStringList{QString(), QString(), QString(), QString(), QString()}
+            << QStringList{QString(), QString(), QString()};
+    }
+
+    void makesTheCreditLinesFromTheirParts()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(QStringList, lines);
+        Program p;
+        TForm1 &f = *p.Form1;
+        f.SetCredits({parts[0], parts[1], parts[2], parts[3], parts[4]});
+        QCOMPARE(QStringList({f.Label3->text(), f.Label2->text(), f.Label4->text()}), lines);
+        for (QLabel *label : {f.Label3, f.Label2, f.Label4})
+            QVERIFY(label->toolTip().isEmpty());
+    }
+
+    // A school's long names end in "…" at a whole letter; the box cuts nothing off.
+    void elidesALongCreditInsteadOfCuttingIt()
+    {
+        Program p;
+        TForm1 &f = *p.Form1;
+        const Credits long_{
+            QStringLiteral("Иванова Мария Александровна, Петрова Анна Сергеевна и Сидоров Пётр"),
+            QStringLiteral("Константинопольский Константин Константинович и другие"),
+            QStringLiteral("2026"), QStringLiteral("11-А класс физико-математического профиля"),
+            QStringLiteral("МБОУ «Средняя общеобразовательная школа № 12 с углублённым "
+                           "изучением английского языка»")};
+        f.SetCredits(long_);
+        const QStringList full{QStringLiteral("Интерфейс: ") + long_.interfaceAuthors,
+                               QStringLiteral("Программирование: ") + long_.programAuthors,
+                               QStringLiteral("2026 г. Константинопольский Константин "
+                                              "Константинович и другие, ") +
+                                   long_.schoolClass + QStringLiteral(", ") + long_.school};
+        const QList<QLabel *> labels{f.Label3, f.Label2, f.Label4};
+        QPixmap shot = f.grab();
+        for (int i = 0; i < labels.size(); ++i) {
+            QLabel *label = labels[i];
+            const QString text = label->text();
+            const QString name = label->objectName();
+            QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(name + QStringLiteral(": ") + text));
+            const QString kept = text.chopped(1);
+            QVERIFY2(kept.size() > 10 && full[i].startsWith(kept), qPrintable(text));
+            QVERIFY2(kept.back().isLetterOrNumber(), qPrintable(text));
+            QCOMPARE(label->toolTip(), full[i]);
+            // The whole text fits its label, and the label the box, inside its 4-pixel bevel.
+            QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
+                     qPrintable(name));
+            QVERIFY2(label->geometry().right() < f.width() - 4, qPrintable(name));
+            QVERIFY(f.rect().contains(label->geometry()));
+            // Nothing is drawn between the label's end and the bevel.
+            const QImage image = shot.toImage();
+            const QRgb face = image.pixel(f.width() - 6, label->y() + label->height() / 2);
+            for (int x = label->geometry().right() + 1; x < f.width() - 4; ++x)
+                for (int y = label->y(); y <= label->geometry().bottom(); ++y)
+                    QVERIFY2(image.pixel(x, y) == face, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        // Short names again: the whole lines, no ellipsis.
+        f.SetCredits({QStringLiteral("Иванова Мария"), QStringLiteral("Петров Пётр"),
+                      QStringLiteral("2026"), QString(), QString()});
+        QCOMPARE(f.Label4->text(), QStringLiteral("2026 г. Петров Пётр"));
+        QVERIFY(f.Label4->toolTip().isEmpty());
+    }
+
     void memoHasFiftyFourShortLines()
     {
         Program p;
