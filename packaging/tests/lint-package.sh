@@ -1,26 +1,24 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a distribution would before taking it in:
-#   lint-package.sh PACKAGE.deb TEST-BUILD-PROGRAM FAST-FORWARD-NAME PEEK-NAME
+#   lint-package.sh PACKAGE.deb
 # - lintian finds no error and no warning (informational tags are shown);
 # - the AppStream metainfo and the desktop entry validate;
 # - the package depends on the Qt libraries and on the fonts the layout names,
 #   and carries the menu entry, the icons, the manual pages, the copyright
 #   file and the changelog;
 # - the program is stripped and hardened (PIE, relro, bind-now, stack
-#   protector);
-# - the program does not contain the reserved names the test build answers
-#   to (checked against the test build's program, which must contain them).
+#   protector).
+# Whether the program answers to a reserved name is for run-installed.sh to
+# show: a search of the binary for the names proves nothing, as an optimised
+# build puts short strings together from immediate values.
 # Needs lintian, appstream, desktop-file-utils, dpkg-dev and binutils.
 set -euo pipefail
 
-if [[ $# -ne 4 ]]; then
-  echo "usage: $0 PACKAGE.deb TEST-BUILD-PROGRAM FAST-FORWARD-NAME PEEK-NAME" >&2
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 PACKAGE.deb" >&2
   exit 2
 fi
-deb=$1 dev_program=$2
-names=()
-[[ -n "$3" ]] && names+=("$3")
-[[ -n "$4" ]] && names+=("$4")
+deb=$1
 
 [[ -f "$deb" ]] || { echo "$0: no package $deb (make package builds it)" >&2; exit 1; }
 for tool in lintian appstreamcli desktop-file-validate dpkg-deb readelf; do
@@ -93,15 +91,6 @@ grep -q 'Type:.*DYN' <<<"$header" || fail "the program is not position-independe
 grep -q GNU_RELRO <<<"$segments" || fail "the program has no relro segment"
 grep -Eq 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "the program is not linked with -z now"
 grep -q __stack_chk_fail <<<"$symbols" || fail "the program has no stack protector"
-for name in "${names[@]}"; do
-  # The test build's program holds the name: the search would find it.
-  grep -qaF "$name" "$dev_program" || fail "the test build's program lacks \"$name\": the check is void"
-  if grep -qaF "$name" "$program"; then
-    fail "the packaged program answers to the reserved name \"$name\""
-  else
-    echo "the packaged program does not contain \"$name\""
-  fi
-done
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2

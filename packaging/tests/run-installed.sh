@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a scratch root (dpkg-deb -x), starts the
-# installed program on a virtual screen of its own (xvfb-run -a, 1024 x 768,
-# no window manager) and confirms that it answers to neither reserved name:
+# Installs the Debian package into a scratch root (dpkg --root as root,
+# dpkg-deb -x otherwise), starts the installed program on a virtual screen of
+# its own (xvfb-run -a, 1024 x 768, no window manager) and confirms that it
+# answers to neither reserved name:
 #   run-installed.sh PACKAGE.deb TEST-BUILD-PROGRAM FAST-FORWARD-NAME PEEK-NAME
 # The same steps run against the test build's program first, which answers to
 # both names, so the checks are shown to see the difference:
@@ -14,6 +15,7 @@
 #   one does while the three shots take less than a second.
 # An empty name (the test build has it switched off) is checked on the
 # package only, typed as its usual value.
+# As root it also removes the package again and checks that nothing is left.
 # Needs xvfb, xauth, xdotool and imagemagick.
 set -euo pipefail
 
@@ -148,10 +150,40 @@ ff_dev=1 peek_dev=1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-dpkg-deb -x "$deb" "$work/root"
-program=$work/root/usr/bin/english-test
+root=$work/root
+# As root: a real dpkg install into the scratch root's own package database
+# (its dependencies are this machine's libraries, hence --force-depends), and
+# a removal at the end. Otherwise the package's files are unpacked.
+by_dpkg=0
+if [[ $(id -u) -eq 0 ]] && command -v dpkg >/dev/null; then
+  by_dpkg=1
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  : >"$root/var/lib/dpkg/status"
+  dpkg --root="$root" --log=/dev/null --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 \
+    || { cat "$work/dpkg.log" >&2; echo "$0: dpkg could not install the package" >&2; exit 1; }
+  echo "installed $(basename "$deb") into a scratch root with dpkg --root"
+else
+  dpkg-deb -x "$deb" "$root"
+  echo "unpacked $(basename "$deb") into a scratch root"
+fi
+program=$root/usr/bin/english-test
 [[ -x "$program" ]] || { echo "$0: the package has no /usr/bin/english-test" >&2; exit 1; }
-echo "installed $(basename "$deb") into a scratch root"
 
+status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  "$0" --inside "$program" "$dev_program" "$ff_name" "$peek_name" "$ff_dev" "$peek_dev" "$work"
+  "$0" --inside "$program" "$dev_program" "$ff_name" "$peek_name" "$ff_dev" "$peek_dev" "$work" \
+  || status=$?
+
+if [[ $by_dpkg -eq 1 ]]; then
+  dpkg --root="$root" --log=/dev/null -r english-test >"$work/dpkg.log" 2>&1 \
+    || { cat "$work/dpkg.log" >&2; echo "FAIL: dpkg could not remove the package" >&2; status=1; }
+  left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/*')
+  if [[ -n "$left" ]]; then
+    echo "FAIL: removing the package left behind:" >&2
+    echo "$left" >&2
+    status=1
+  else
+    echo "ok: removing the package left no file behind"
+  fi
+fi
+exit $status
