@@ -59,7 +59,6 @@ if [[ ${1:-} == --inside ]]; then
   log_in() {
     xdotool type --delay 40 "$1"
     xdotool key Return
-    sleep 0.7
   }
 
   # Pixels of a colour (within 8 %) in an area of a screenshot.
@@ -68,32 +67,47 @@ if [[ ${1:-} == --inside ]]; then
       -fill white +opaque black -negate -format '%[fx:round(w*h*mean)]' info:
   }
 
+  # Waits until the option list fills its place (its own colour, or the
+  # selection's), that is until the question screen is up; leaves the last
+  # screenshot in $work/screen.png and its selection-coloured pixel count in
+  # $navy.
+  wait_question_screen() {
+    local total=$((740 * 210)) list tries=50
+    while :; do
+      import -window root "$work/screen.png"
+      list=$(count_colour "$work/screen.png" "$list_area" '#7bb8fb')
+      navy=$(count_colour "$work/screen.png" "$list_area" '#000080')
+      if ((list + navy >= total / 2)); then
+        echo "  option list: its colour $list px, selection colour $navy px of $total" >&2
+        return 0
+      fi
+      ((tries-- > 0)) || break
+      sleep 0.2
+    done
+    echo "  the question screen did not come up after logging in" >&2
+    return 1
+  }
+
   # Prints "on" when the program preselects the right answer for the name,
-  # "off" when it does not; fails when the question screen is not up.
+  # "off" when it does not; fails when the question screen does not come up.
   peek_state() {
-    local program=$1 name=$2 shot=$work/peek.png navy list total
+    local program=$1 name=$2 navy
     start_program "$program" || return 1
     log_in "$name"
-    import -window root "$shot"
+    wait_question_screen || { stop_program; return 1; }
+    sleep 0.3 # the selection is set with the list: look once more
+    wait_question_screen || { stop_program; return 1; }
     stop_program
-    total=$((740 * 210))
-    list=$(count_colour "$shot" "$list_area" '#7bb8fb')
-    navy=$(count_colour "$shot" "$list_area" '#000080')
-    echo "  list colour $list px, selection colour $navy px of $total" >&2
-    if ((list + navy < total / 2)); then
-      echo "  the option list is not on screen after logging in" >&2
-      cp "$shot" "$work/../peek-failed.png" 2>/dev/null || true
-      return 1
-    fi
     ((navy > 2000)) && echo on || echo off
   }
 
   # Prints "on" when the clock ticks every 10 ms for the name, "off" when it
   # ticks every second.
   fast_forward_state() {
-    local program=$1 name=$2 attempt changes start end i
+    local program=$1 name=$2 attempt changes start end i navy
     start_program "$program" || return 1
     log_in "$name"
+    wait_question_screen || { stop_program; return 1; }
     for attempt in 1 2 3; do
       start=$(date +%s%N)
       for i in 0 1 2; do
