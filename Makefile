@@ -69,7 +69,7 @@ install:
 package:
 	@tools/install-deps.sh package
 	@$(MAKE) --no-print-directory classroom
-	@cd $(CLASSROOM) && cpack -G DEB >/dev/null
+	@cd $(CLASSROOM) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@echo "Built $(CLASSROOM)/$$(cd $(CLASSROOM) && ls -t english-test_*.deb | head -n 1)"
 
 artwork:
