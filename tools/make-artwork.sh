@@ -16,7 +16,8 @@
 # seeded and single-threaded and metadata is stripped, so every run gives the
 # same files. Needs ImageMagick 6 ("convert") and rsvg-convert (librsvg2-bin),
 # installed from Debian if missing; RSVG_CONVERT names another rsvg-convert.
-# Usage: tools/make-artwork.sh   (no arguments)
+# Usage: tools/make-artwork.sh   (no arguments; ARTWORK=background leaves the
+#        icon files alone)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -183,6 +184,8 @@ im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
 # ---------------------------------------------------------------------- icon
 # The icon is drawn by hand as resources/icon.svg; its straight edges lie on a
 # 16-unit grid of its 256-unit square, so the small sizes stay sharp.
+# ARTWORK=background stops here, for a machine without rsvg-convert.
+[ "${ARTWORK:-}" = background ] && exit 0
 RSVG=${RSVG_CONVERT:-/usr/bin/rsvg-convert}
 if [ ! -x "$RSVG" ]; then
     SUDO=
