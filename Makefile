@@ -5,10 +5,13 @@
 
 BUILD    ?= build
 ASAN     ?= build-asan
+# Classroom builds (make install, make package) have a folder of their own, so
+# a test build never picks up their settings and they never pick up its.
+CLASSROOM ?= build-classroom
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-sanitize build bench screenshots install artwork clean
+.PHONY: run test test-sanitize build bench screenshots classroom install package artwork clean
 
 run:
 	@tools/install-deps.sh run
@@ -18,10 +21,12 @@ run:
 
 build:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=ON \
+	  -DENGLISH_TEST_PACKAGE_DIR=$(abspath $(CLASSROOM)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The package checks of the test suites look at the package "make package" built.
+test: build package
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -48,14 +53,27 @@ screenshots:
 	@cmake --build $(BUILD) -j $(JOBS) --target english-test
 	@tools/screenshots.sh $(BUILD)/src/english-test shots
 
+# A classroom build: both reserved names off unless CMAKE_FLAGS sets them on
+# this very call (a name set once does not linger in the folder's cache).
+classroom:
+	@out=$$(cmake -S . -B $(CLASSROOM) -DENGLISH_TEST_CLASSROOM=ON -DENGLISH_TEST_BUILD_TESTS=OFF \
+	  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= $(CMAKE_FLAGS) 2>&1) \
+	  || { echo "$$out"; exit 1; }; echo "$$out" | grep 'Reserved names'
+	@cmake --build $(CLASSROOM) -j $(JOBS)
+
 install:
 	@tools/install-deps.sh run
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target english-test
-	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+	@$(MAKE) --no-print-directory classroom
+	@cmake --install $(CLASSROOM) --strip $(if $(PREFIX),--prefix $(PREFIX))
+
+package:
+	@tools/install-deps.sh package
+	@$(MAKE) --no-print-directory classroom
+	@cd $(CLASSROOM) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@echo "Built $(CLASSROOM)/$$(cd $(CLASSROOM) && ls -t english-test_*.deb | head -n 1)"
 
 artwork:
 	@tools/make-artwork.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(CLASSROOM)

@@ -3,15 +3,20 @@
 #   tools/install-deps.sh run     to build and start the program
 #   tools/install-deps.sh test    to build and run the tests as well
 #   tools/install-deps.sh shots   to take screenshots under Xvfb as well
+#   tools/install-deps.sh package to build the Debian package
 set -euo pipefail
 
 want=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
-  test) want+=(libgtest-dev) ;;
+  test) want+=(libgtest-dev)
+        # the package checks: the package's tools, its linters, and the
+        # installed program started on a virtual screen
+        want+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool imagemagick) ;;
+  package) want+=(dpkg-dev file) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
-  *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|shots|bench|package" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -7,12 +7,17 @@
 #                   border carries the name, the progress bar and the flat
 #                   buttons; the field takes the title, the question text, the
 #                   clock and the push buttons);
-#   icon.png        application icon, 32 x 32, 16 colours, transparent;
-#   icon.ico        the same icon as a 4-bit Windows icon.
-# Everything is drawn from this script alone (no input files), noise is seeded
-# and single-threaded and metadata is stripped, so every run gives the same
-# files. Needs ImageMagick 6 ("convert"), installed from Debian if missing.
-# Usage: tools/make-artwork.sh   (no arguments)
+#   icons/N.png     the application icon rendered from icon.svg (drawn by
+#                   hand, an open book on a stack of books) at N = 16, 22, 24,
+#                   32, 48, 64, 128 and 256 pixels, for the desktop's icon theme;
+#   icon.png        the 32-pixel one again, the window icon the program carries;
+#   icon.ico        the Windows icon with all eight sizes.
+# The background is drawn from this script alone (no input files), noise is
+# seeded and single-threaded and metadata is stripped, so every run gives the
+# same files. Needs ImageMagick 6 ("convert") and rsvg-convert (librsvg2-bin),
+# installed from Debian if missing; RSVG_CONVERT names another rsvg-convert.
+# Usage: tools/make-artwork.sh   (no arguments; ARTWORK=background leaves the
+#        icon files alone)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -177,62 +182,29 @@ im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
    "$OUT/background.jpg"
 
 # ---------------------------------------------------------------------- icon
-# An open book lying on a stack of three books, drawn pixel by pixel in the
-# 16-colour Windows palette: navy cover under the pages; a teal book, a red
-# one seen from its page edge and a blue one, the spines with yellow bands.
-cat > "$TMP/icon.xpm" <<'XPM'
-/* XPM */
-static char *icon[] = {
-"32 32 12 1",
-". c None",
-"k c #000000",
-"w c #FFFFFF",
-"s c #C0C0C0",
-"g c #808080",
-"n c #000080",
-"b c #0000FF",
-"t c #008080",
-"c c #00FFFF",
-"r c #FF0000",
-"m c #800000",
-"y c #FFFF00",
-"................................",
-"................................",
-"......kkkkkk........kkkkkk......",
-"....kkwwwwwwkk....kkwwwwwwkk....",
-"..kkwwwwwwwwwwk..kwwwwwwwwwwkk..",
-".kwwwwwwwwwwwwskkswwwwwwwwwwwwk.",
-".kwwsssssssswwwggwwwsssssssswwk.",
-".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
-".kwwsssssssswwwggwwwsssssssswwk.",
-".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
-".kwwsssssssswwwggwwwsssssssswwk.",
-".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
-".kwwssssswwwwwwggwwwsssssssswwk.",
-".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
-".kwwwwwwwwwwwwwggwwwwwwwwwwwwwk.",
-"knkkkwwwwwwwwwwggwwwwwwwwwwkkknk",
-"knnnnkkkkkwwwwwggwwwwwkkkkknnnnk",
-"knnnnnnnnnkkkkkggkkkkknnnnnnnnnk",
-"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-"...kccycccccccccccccccccyccck...",
-"...kttytttttttttttttttttytttk...",
-"...kttytttttttttttttttttytttk...",
-"...kkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-".....krrrrrrrrrrrrrrrrrrrrrrrrk.",
-".....krwwwwwwwwwwwwwwwwwwwwwwsk.",
-".....kmmmmmmmmmmmmmmmmmmmmmmmmk.",
-"..kkkkkkkkkkkkkkkkkkkkkkkkkkkkk.",
-"..kbbybbbbbbbbbbbbbbbbbbbybbbk..",
-"..kbbybbbbbbbbbbbbbbbbbbbybbbk..",
-"..knnynnnnnnnnnnnnnnnnnnnynnnk..",
-"..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
-"................................"
-};
-XPM
+# The icon is drawn by hand as resources/icon.svg; its straight edges lie on a
+# 16-unit grid of its 256-unit square, so the small sizes stay sharp.
+# ARTWORK=background stops here, for a machine without rsvg-convert.
+[ "${ARTWORK:-}" = background ] && exit 0
+RSVG=${RSVG_CONVERT:-/usr/bin/rsvg-convert}
+if [ ! -x "$RSVG" ]; then
+    SUDO=
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y librsvg2-bin
+fi
+[ -x "$RSVG" ] || { echo "make-artwork: rsvg-convert not found" >&2; exit 1; }
 
-# PNG: 4-bit palette with one transparent entry. ICO: one 32 x 32 4-bit
-# image; its AND mask is the transparent area.
-im "$TMP/icon.xpm" -strip -define png:bit-depth=4 \
-   -define png:exclude-chunks=date,time PNG8:"$OUT/icon.png"
-im "$TMP/icon.xpm" -strip -type PaletteAlpha ICO:"$OUT/icon.ico"
+SIZES="16 22 24 32 48 64 128 256"
+mkdir -p "$OUT/icons"
+ICO_PARTS=()
+for size in $SIZES; do
+    "$RSVG" --width "$size" --height "$size" "$OUT/icon.svg" -o "$TMP/icon-$size.png"
+    im "$TMP/icon-$size.png" -strip -define png:exclude-chunks=date,time \
+       PNG32:"$OUT/icons/$size.png"
+    ICO_PARTS+=("$OUT/icons/$size.png")
+done
+cp "$OUT/icons/32.png" "$OUT/icon.png"
+# ICO: 32-bit images with alpha; the 256-pixel one PNG-compressed, as
+# Windows expects for that size.
+im "${ICO_PARTS[@]}" -compress Zip ICO:"$OUT/icon.ico"
