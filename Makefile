@@ -5,6 +5,8 @@
 
 BUILD    ?= build
 ASAN     ?= build-asan
+FUZZ     ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -36,6 +38,13 @@ test-sanitize:
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The fuzz target for the bank's reader and check, built with clang in its own
+# folder and run for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a longer run).
+.PHONY: fuzz
+fuzz:
+	@tools/install-deps.sh test
+	@fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+
 bench:
 	@tools/install-deps.sh bench
 	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
@@ -58,4 +67,4 @@ artwork:
 	@tools/make-artwork.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -13,6 +13,10 @@ case "${1:-run}" in
   bench) want+=(libgtest-dev xvfb xauth) ;;
   *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
 esac
+# make test also builds and runs the bank's fuzz target: clang with libFuzzer.
+if [[ "${1:-run}" == test ]]; then
+  want+=(clang libfuzzer-14-dev)
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "Not a Debian system: install the equivalents of ${want[*]} by hand." >&2
