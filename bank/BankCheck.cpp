@@ -207,6 +207,11 @@ private:
         }
         int firstCr = -1;
         int crLines = 0;
+        // A file saved in another encoding has bad bytes on every line with
+        // Cyrillic text: name the first few, then sum up the rest.
+        constexpr int kBadLinesShown = 5;
+        int badLines = 0;
+        int lastBadLine = -1;
         for (std::size_t n = 0; n < lines_.size(); ++n) {
             std::string &line = lines_[n];
             const int index = static_cast<int>(n);
@@ -222,9 +227,11 @@ private:
                 char32_t cp = 0;
                 const std::size_t length = DecodeAt(line, i, cp);
                 if (length == 0) {
-                    Add(index, "invalid UTF-8: byte 0x" +
-                                   Hex(static_cast<unsigned char>(line[i]), 2) + " at column " +
-                                   std::to_string(column) + "; save the file as UTF-8");
+                    lastBadLine = index;
+                    if (++badLines <= kBadLinesShown)
+                        Add(index, "invalid UTF-8: byte 0x" +
+                                       Hex(static_cast<unsigned char>(line[i]), 2) + " at column " +
+                                       std::to_string(column) + "; save the file as UTF-8");
                     break;
                 }
                 if (cp != '\r' && IsControl(cp)) {
@@ -235,6 +242,10 @@ private:
                 i += length;
             }
         }
+        if (badLines > kBadLinesShown)
+            Add(lastBadLine, "invalid UTF-8 on " + std::to_string(badLines - kBadLinesShown) +
+                                 " more lines up to this one; the file seems to be saved in "
+                                 "another encoding: save it as UTF-8");
         if (firstCr >= 0) {
             std::string message = "carriage return (CR) in the line";
             if (crLines > 1)
