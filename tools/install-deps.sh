@@ -14,8 +14,10 @@ case "${1:-run}" in
   *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
 esac
 # make test also builds and runs the bank's fuzz target: clang with libFuzzer.
+# The fuzzer and sanitizer runtimes are in libclang-rt-14-dev, which clang only
+# recommends.
 if [[ "${1:-run}" == test ]]; then
-  want+=(clang libfuzzer-14-dev)
+  want+=(clang libfuzzer-14-dev libclang-rt-14-dev)
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
