@@ -327,11 +327,40 @@ private:
         }
     }
 
-    bool Matches(const Segment &stem, const Segment &options, const BlockShape &shape) const
+    // For a question written as two blocks, 1 or 2: which of them block k
+    // is. Its second stem line carries that sub-item number ("   1)..."). 0 for
+    // a question of one block.
+    int SubItem(std::size_t k) const
     {
-        return StartsWithNumber(Line(stem.lines.front()), shape) &&
-               static_cast<int>(stem.lines.size()) == shape.stemLines &&
-               static_cast<int>(options.lines.size()) == shape.options;
+        const auto same = [this](std::size_t a, std::size_t b) {
+            return std::string(shapes_[a].printedNumber) == shapes_[b].printedNumber;
+        };
+        if (k + 1 < shapes_.size() && same(k, k + 1))
+            return 1;
+        if (k > 0 && same(k - 1, k))
+            return 2;
+        return 0;
+    }
+
+    // Whether a block is, by its number, sub-item and counts, the one the
+    // table has at position k. Used to tell a left-out or doubled block from
+    // a block with a slip of its own.
+    bool Matches(const Segment &stem, const Segment &options, std::size_t k) const
+    {
+        const BlockShape &shape = shapes_[k];
+        if (!StartsWithNumber(Line(stem.lines.front()), shape) ||
+            static_cast<int>(stem.lines.size()) != shape.stemLines ||
+            static_cast<int>(options.lines.size()) != shape.options)
+            return false;
+        const int subItem = SubItem(k);
+        if (subItem == 0)
+            return true;
+        if (stem.lines.size() < 2)
+            return false;
+        const std::string &second = Line(stem.lines[1]);
+        const std::size_t text = second.find_first_not_of(' ');
+        return text != std::string::npos && text > 0 &&
+               second.compare(text, 2, std::to_string(subItem) + ")") == 0;
     }
 
     void CheckBlocks()
@@ -365,13 +394,11 @@ private:
             ResyncOptions(options, rest, k);
 
             // A block left out, or one written twice: name it and go on in step.
-            if (!Matches(stem, options, shapes_[k])) {
-                if (k + 1 < shapes_.size() && Matches(stem, options, shapes_[k + 1]) &&
-                    !StartsWithNumber(Line(stem.lines.front()), shapes_[k])) {
+            if (!Matches(stem, options, k)) {
+                if (k + 1 < shapes_.size() && Matches(stem, options, k + 1)) {
                     Add(stem.lines.front(), BlockName(k) + " is missing before this line");
                     ++k;
-                } else if (k > 0 && Matches(stem, options, shapes_[k - 1]) &&
-                           !StartsWithNumber(Line(stem.lines.front()), shapes_[k])) {
+                } else if (k > 0 && Matches(stem, options, k - 1)) {
                     Add(stem.lines.front(), "an extra block: " + BlockName(k - 1) + " once more");
                     lastCloser = options.closer;
                     continue;

@@ -251,12 +251,13 @@ TEST(ShippedBank, PassesTheBankCheck)
     EXPECT_EQ(bank::CheckBank(ReadSourceFile("bank/bank.txt")), Findings{});
 }
 
-// The slips found by trying the program, made to the shipped bank itself.
+// The slips found by trying the program, and others, made to the shipped bank.
+using Lines = std::vector<std::string>;
 struct ShippedSlip {
     const char *what;
-    int line;             // 1-based line of the shipped bank to change
-    const char *newText;  // null: the bank is cut before this line
-    Finding finding;
+    void (*edit)(Lines &lines); // 0-based indexes: the bank's line n is lines[n - 1]
+    Finding finding;            // the first finding
+    std::size_t count;          // how many findings
 };
 
 void PrintTo(const ShippedSlip &c, std::ostream *out)
@@ -269,28 +270,39 @@ class ShippedBankSlips : public testing::TestWithParam<ShippedSlip> {};
 TEST_P(ShippedBankSlips, FailTheCheckAtTheirLine)
 {
     const ShippedSlip &c = GetParam();
-    std::vector<std::string> lines = bank::SplitLines(ReadSourceFile("bank/bank.txt"));
+    Lines lines = bank::SplitLines(ReadSourceFile("bank/bank.txt"));
     ASSERT_EQ(lines.size(), 264u);
-    if (c.newText == nullptr)
-        lines.resize(static_cast<std::size_t>(c.line - 1));
-    else
-        lines[static_cast<std::size_t>(c.line - 1)] = c.newText;
+    c.edit(lines);
     const Findings findings = bank::CheckBank(Join(lines));
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.front(), c.finding);
+    EXPECT_EQ(findings.size(), c.count) << testing::PrintToString(findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Slips, ShippedBankSlips,
     testing::Values(
-        ShippedSlip{"blank after the first separator", 2, "--- ",
-                    {2, std::string(kBlank) + "a blank after the hyphens"}},
-        ShippedSlip{"star dropped in block 12", 89, " a)postman",
-                    {89, "block 12 (\"9.\"): no option is marked with \"*\""}},
-        ShippedSlip{"second star in block 12", 90, "*b)postmen",
-                    {90, "block 12 (\"9.\"): a second option marked with \"*\"; the first is on line 89"}},
-        ShippedSlip{"half the bank", 130, nullptr,
-                    {129, "the bank ends before block 18 (\"12.\"); the bank needs 31 blocks"}}),
+        ShippedSlip{"blank after the first separator", [](Lines &l) { l[1] = "--- "; },
+                    {2, std::string(kBlank) + "a blank after the hyphens"}, 1},
+        ShippedSlip{"separator dropped", [](Lines &l) { l.erase(l.begin() + 17); },
+                    {18, "missing \"---\" before this line, after the options of block 2 (\"2.\")"}, 1},
+        ShippedSlip{"separator doubled", [](Lines &l) { l.insert(l.begin() + 17, "---"); },
+                    {19, "a second \"---\" in a row; one separator is enough"}, 1},
+        ShippedSlip{"star dropped in block 12", [](Lines &l) { l[88] = " a)postman"; },
+                    {89, "block 12 (\"9.\"): no option is marked with \"*\""}, 1},
+        ShippedSlip{"second star in block 12", [](Lines &l) { l[89] = "*b)postmen"; },
+                    {90, "block 12 (\"9.\"): a second option marked with \"*\"; the first is on line 89"},
+                    1},
+        ShippedSlip{"bad byte before the star", [](Lines &l) { l[88] = "\xD0" + l[88]; },
+                    {89, "invalid UTF-8: byte 0xD0 at column 1; save the file as UTF-8"}, 3},
+        ShippedSlip{"first sub-item of question 2 left out",
+                    [](Lines &l) { l.erase(l.begin() + 10, l.begin() + 18); },
+                    {11, "block 2 (\"2.\") is missing before this line"}, 1},
+        ShippedSlip{"first sub-item of question 9 written twice",
+                    [](Lines &l) { l.insert(l.begin() + 91, l.begin() + 85, l.begin() + 91); },
+                    {92, "an extra block: block 12 (\"9.\") once more"}, 1},
+        ShippedSlip{"half the bank", [](Lines &l) { l.resize(129); },
+                    {129, "the bank ends before block 18 (\"12.\"); the bank needs 31 blocks"}, 1}),
     [](const testing::TestParamInfo<ShippedSlip> &info) {
         std::string name = info.param.what;
         for (char &ch : name)
