@@ -17,14 +17,13 @@ int main(int argc, char **argv)
     }
     const std::string name = argc == 3 ? argv[2] : argv[1];
     std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        // An empty file reads as a failed copy; tell it from a missing one.
-        if (!in.is_open()) {
-            std::cerr << name << ": cannot read the question bank\n";
-            return 2;
-        }
+    if (!in) {
+        std::cerr << name << ": cannot read the question bank\n";
+        return 2;
     }
+    // An empty file copies nothing and leaves the text empty, which the check reports.
+    std::ostringstream text;
+    text << in.rdbuf();
 
     const std::vector<bank::Finding> findings = bank::CheckBank(text.str());
     constexpr std::size_t kShown = 30;
