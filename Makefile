@@ -8,6 +8,8 @@ ASAN     ?= build-asan
 # Classroom builds (make install, make package) have a folder of their own, so
 # a test build never picks up their settings and they never pick up its.
 CLASSROOM ?= build-classroom
+FUZZ     ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -30,6 +32,7 @@ test: build package
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The fuzz target is built with both sanitizers already and is not run twice.
 test-sanitize:
 	@tools/install-deps.sh test
 	@cmake -S . -B $(ASAN) -DENGLISH_TEST_BUILD_TESTS=ON -DENGLISH_TEST_SANITIZE=ON \
@@ -39,7 +42,14 @@ test-sanitize:
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE fuzz
+
+# The fuzz target for the bank's reader and check, built with clang in its own
+# folder and run for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a longer run).
+.PHONY: fuzz
+fuzz:
+	@tools/install-deps.sh test
+	@fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
 
 bench:
 	@tools/install-deps.sh bench
@@ -76,4 +86,4 @@ artwork:
 	@tools/make-artwork.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLASSROOM)
+	rm -rf $(BUILD) $(ASAN) $(CLASSROOM) $(FUZZ)

@@ -1,6 +1,7 @@
 // The shipped question bank and rules text: a slip in their shape fails here.
 #include "TestData.h"
 #include "bank/BankReader.h"
+#include "bank/BankShape.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,10 @@
 
 namespace {
 
-struct BlockShape {
-    const char *printedNumber;
-    int stemLines;
-    int options;
-    int marked; // 1-based
-};
+using bank::BlockShape;
 
-// Every block of the bank in order.
-const BlockShape kShapes[] = {
-    {"1.", 1, 7, 3},    {"2.", 2, 4, 3},    {"2.", 2, 4, 2},    {"3.", 1, 4, 4},
-    {"4.", 2, 4, 4},    {"5.", 1, 4, 3},    {"6.", 2, 2, 1},    {"6.", 2, 2, 2},
-    {"7.", 5, 2, 1},    {"8.", 2, 4, 3},    {"8.", 2, 4, 4},    {"9.", 2, 2, 1},
-    {"9.", 2, 2, 1},    {"10.", 2, 4, 2},   {"10.", 2, 4, 4},   {"11.", 2, 4, 3},
-    {"11.", 2, 4, 2},   {"12.", 2, 4, 2},   {"12.", 2, 4, 4},   {"13.", 1, 3, 2},
-    {"14.", 1, 4, 3},   {"15.", 2, 4, 2},   {"15.", 2, 4, 1},   {"16.1.", 1, 8, 5},
-    {"16.2.", 1, 10, 10}, {"17.", 1, 17, 14}, {"18.1.", 1, 3, 3}, {"18.2.", 1, 3, 3},
-    {"19.", 1, 3, 1},   {"20.", 6, 7, 2},   {"21.", 6, 5, 2},
-};
+// Every block of the bank in order; the build's bank check uses the same table.
+constexpr const auto &kShapes = bank::kBlockShapes;
 
 std::vector<std::string> BankLines()
 {

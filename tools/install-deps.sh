@@ -18,6 +18,12 @@ case "${1:-run}" in
   bench) want+=(libgtest-dev xvfb xauth) ;;
   *) echo "usage: $0 run|test|shots|bench|package" >&2; exit 2 ;;
 esac
+# make test also builds and runs the bank's fuzz target: clang with libFuzzer.
+# The fuzzer and sanitizer runtimes are in libclang-rt-14-dev, which clang only
+# recommends.
+if [[ "${1:-run}" == test ]]; then
+  want+=(clang libfuzzer-14-dev libclang-rt-14-dev)
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "Not a Debian system: install the equivalents of ${want[*]} by hand." >&2
