@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 
 #include <QFile>
@@ -109,6 +110,16 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
 
     QWidget::setTabOrder(Button1, Memo1);
     Button1->setFocus();
+
+    // The box has no caption bar, so its title is never seen; a screen reader
+    // introduces it by its heading, without the brackets, and says the keys.
+    QString heading = Label1->text();
+    heading.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    setAccessibleName(heading);
+    setAccessibleDescription(KeysHelpText());
+    Panel1->setAccessibleName(heading);
+    Memo1->setAccessibleName(QStringLiteral("От авторов"));
+    Button1->setAccessibleDescription(QStringLiteral("Закрыть, Enter или Escape"));
 }
 
 void TForm1::setVisible(bool visible)

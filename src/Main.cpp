@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "About.h"
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "MainLayout.h"
 #include "MessageBoxes.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -168,6 +170,7 @@ void ApplyLook(const layout::Row &row, QWidget *widget)
 
 TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleFactory();
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Тест по английскому"));
     setFont(UiFont(QStringLiteral("MS Sans Serif"), 11));
@@ -200,6 +203,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
     engine::View &view = *this;
     engine_ = std::make_unique<engine::TestEngine>(
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
+
+    SetUpAccessibility();
+    SetUpShortcuts();
 
     qApp->installEventFilter(this);
     FormCreate();
@@ -396,6 +402,11 @@ void TFrmMain::Button3Click()
 void TFrmMain::Timer1Timer()
 {
     engine_->Timer1Timer();
+    // Spoken warnings when 5 minutes and 1 minute are left; the screen shows
+    // the clock as always.
+    const int left = engine_->SecondsLeft();
+    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60))
+        speaker_->Say(RemainingTimeText(left));
 }
 
 void TFrmMain::SpeedButton3Click()
@@ -502,8 +513,10 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
         button->setText(text);
     if (!layout::RowOf(control).fixedSize)
         PlaceControl(control);
-    if (control == Control::L1)
+    if (control == Control::L1) {
         FitQuestionText();
+        announceTimer_->start(); // once the whole question (or the result) is up
+    }
 }
 
 std::string TFrmMain::Caption(Control control) const
@@ -619,4 +632,103 @@ void TFrmMain::ReturnFromModal()
     // window when a box closes; ask for it, so the test taker can type on.
     if (isVisible())
         activateWindow();
+}
+
+// Screen reader and keyboard reach.
+
+void TFrmMain::SetUpAccessibility()
+{
+    speaker_ = new Speaker(this);
+    announceTimer_ = new QTimer(this);
+    announceTimer_->setSingleShot(true);
+    announceTimer_->setInterval(0);
+    connect(announceTimer_, &QTimer::timeout, this, [this] { AnnounceScreen(false); });
+
+    // Names as a listener hears them: the words on screen, without the
+    // brackets of the flat buttons; descriptions say what a control is for.
+    Edit1->setAccessibleName(Label2->text());
+    Edit1->setAccessibleDescription(KeysHelpText());
+    LB->setAccessibleName(QStringLiteral("Варианты ответа"));
+    LB->setAccessibleDescription(QStringLiteral(
+        "Стрелки вверх и вниз выбирают ответ, Enter — следующий вопрос, F2 — прочитать вопрос."));
+    SpeedButton1->setAccessibleName(QStringLiteral("выход"));
+    SpeedButton1->setAccessibleDescription(QStringLiteral("Выйти из программы, Ctrl+Q"));
+    SpeedButton2->setAccessibleName(QStringLiteral("прервать"));
+    SpeedButton2->setAccessibleDescription(QStringLiteral("Прервать тест, Ctrl+P"));
+    SpeedButton3->setAccessibleName(QStringLiteral("о программе"));
+    SpeedButton3->setAccessibleDescription(QStringLiteral("О программе, F1"));
+    Label3->setAccessibleDescription(QStringLiteral("Имя"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Пройдено вопросов"));
+    ProgressBar2->setAccessibleName(QStringLiteral("Правильных ответов"));
+    Panel1->setAccessibleName(Label4->text());
+    StaticText1->setAccessibleDescription(Label5->text());
+    Panel2->setAccessibleDescription(QStringLiteral("Оставшееся время, F3"));
+    Memo->setAccessibleName(QStringLiteral("Вопросы теста"));
+}
+
+void TFrmMain::SetUpShortcuts()
+{
+    // Keys for the three flat buttons, which take no focus, and for what a
+    // listener cannot see. They act only while the main window is active, so
+    // never inside a message box or the about box.
+    struct Key {
+        QKeySequence keys;
+        void (TFrmMain::*action)();
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::Key_F1), &TFrmMain::SpeedButton3Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TFrmMain::SpeedButton1Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFrmMain::SpeedButton2Click},
+        {QKeySequence(Qt::Key_F2), &TFrmMain::ReadScreen},
+        {QKeySequence(Qt::Key_F3), &TFrmMain::SayTimeLeft},
+    };
+    for (const Key &key : keys) {
+        auto *shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        const auto action = key.action;
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            // "[прервать]" only while it is on screen.
+            if (action == &TFrmMain::SpeedButton2Click && !SpeedButton2->isVisibleTo(this))
+                return;
+            (this->*action)();
+        });
+    }
+}
+
+QString TFrmMain::ScreenText() const
+{
+    if (Panel1->isVisibleTo(this))
+        return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') +
+                                          StaticText1->text() + QLatin1Char('.'),
+                                      Label7->text() + QLatin1Char('.'), Label6->text()}
+                              .join(QLatin1Char('\n')));
+    return SpokenText(L1->text());
+}
+
+void TFrmMain::ReadScreen()
+{
+    AnnounceScreen(true);
+}
+
+void TFrmMain::AnnounceScreen(bool onRequest)
+{
+    announceTimer_->stop();
+    // The login screen is introduced by the name box when it takes the focus;
+    // its text, the rules, is read on request.
+    if (!onRequest && Edit1->isVisibleTo(this))
+        return;
+    const QString text = ScreenText();
+    if (Panel1->isVisibleTo(this))
+        Button3->setAccessibleDescription(text);
+    if (!text.isEmpty())
+        speaker_->Say(text);
+}
+
+void TFrmMain::SayTimeLeft()
+{
+    if (Panel2->isVisibleTo(this))
+        speaker_->Say(RemainingTimeText(engine_->SecondsLeft()));
+    else
+        speaker_->Say(QStringLiteral("На выполнение теста отводится 25 минут; время пойдёт после входа."));
 }
