@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "Fonts.h"
+#include "TextFit.h"
 #include "MainLayout.h"
 #include "MessageBoxes.h"
 #include "Widgets.h"
@@ -280,7 +281,9 @@ void TFrmMain::PlaceControl(Control control)
         return;
     }
     QRect r = row.inPanel1 ? row.rect
-                           : AnchoredRect(row.rect, row.anchors, layout::kDesignClient, size());
+                           : AnchoredRect(row.rect, row.anchors, layout::kDesignClient,
+                                          layout::LaidOutExtent(size(), zoom_));
+    r = layout::Zoomed(r, zoom_);
     if (!row.fixedSize) {
         // A label sized to its text; unanchored across, it stays centred where it was.
         const QSize hint = widget->sizeHint();
@@ -295,8 +298,26 @@ void TFrmMain::PlaceControl(Control control)
 
 void TFrmMain::ApplyLayout()
 {
+    const double zoom = layout::ZoomFor(size());
+    if (zoom != zoom_) {
+        zoom_ = zoom;
+        ApplyZoomedFonts();
+    }
     for (const layout::Row *row = layout::begin(); row != layout::end(); ++row)
         PlaceControl(row->control);
+}
+
+void TFrmMain::ApplyZoomedFonts()
+{
+    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
+        if (row->kind == layout::Kind::Image || row->control == Control::L1)
+            continue; // the question text has its own fitting
+        QWidget *widget = WidgetOf(row->control);
+        widget->setFont(UiFont(QString::fromLatin1(row->font.face),
+                               std::max(1, layout::Zoomed(row->font.height, zoom_)), row->font.bold));
+        if (auto *button = qobject_cast<FlatSpeedButton *>(widget))
+            button->setMargin(layout::Zoomed(row->margin, zoom_));
+    }
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
@@ -310,44 +331,19 @@ void TFrmMain::FitQuestionText()
 {
     // The question text is drawn at its design size where it fits. On a small
     // screen it steps down, first so that as few written lines as possible have
-    // to wrap, then so that all of it shows above the option list.
+    // to wrap, then so that all of it shows above the option list. The limits
+    // follow the layout's zoom.
     const layout::Font design = layout::RowOf(Control::L1).font;
-    const QString text = L1->text();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const int width = L1->contentsRect().width();
     const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
                                              : L1->height();
-    auto fontOfSize = [&](int size) {
-        return UiFont(QString::fromLatin1(design.face), size, design.bold);
-    };
-    auto wrappedLines = [&](const QFont &font) {
-        const QFontMetrics fm(font);
-        return std::count_if(lines.begin(), lines.end(), [&](const QString &line) {
-            return fm.horizontalAdvance(line) > width;
-        });
-    };
-    auto heightFits = [&](const QFont &font) {
-        const QFontMetrics fm(font);
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() <=
-               height;
-    };
-
-    // The largest size down to kSmallestUnwrapped that wraps the fewest lines.
-    constexpr int kSmallestUnwrapped = 15;
-    constexpr int kSmallest = 9;
-    int size = design.height;
-    auto fewest = wrappedLines(fontOfSize(size));
-    for (int s = design.height - 1; s >= kSmallestUnwrapped && fewest > 0; --s) {
-        const auto wrapped = wrappedLines(fontOfSize(s));
-        if (wrapped < fewest) {
-            fewest = wrapped;
-            size = s;
-        }
-    }
-    while (size > kSmallest && !heightFits(fontOfSize(size)))
-        --size;
+    const QSize room(L1->contentsRect().width(), height);
+    const TextFitLimits limits{layout::Zoomed(design.height, zoom_), layout::Zoomed(15, zoom_),
+                               std::max(5, layout::Zoomed(9, zoom_))};
+    const int size = FittedTextSize(L1->text(), room, [&](int pixels) {
+        return UiFont(QString::fromLatin1(design.face), pixels, design.bold);
+    }, limits);
     if (L1->font().pixelSize() != size)
-        L1->setFont(fontOfSize(size));
+        L1->setFont(UiFont(QString::fromLatin1(design.face), size, design.bold));
 }
 
 void TFrmMain::CoverScreen()

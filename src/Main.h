@@ -102,6 +102,7 @@ private:
 
     void CreateControls();
     void ApplyLayout();
+    void ApplyZoomedFonts();
     void CoverScreen();
     SmoothProgressBar *Bar(engine::Control bar) const;
     QPushButton *VisibleDefaultButton() const;
@@ -125,5 +126,6 @@ private:
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Speaker *speaker_ = nullptr;
+    double zoom_ = 1.0; // the layout's zoom (MainLayout.h)
     QTimer *announceTimer_ = nullptr;
 };
