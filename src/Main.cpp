@@ -256,7 +256,10 @@ void TFrmMain::CreateControls()
     Panel2 = static_cast<QLabel *>(WidgetOf(Control::Panel2));
     SpeedButton3 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton3));
 
-    Back->setImage(QImage(QStringLiteral(":/background.jpg")));
+    // On a screen with more than one device pixel to a pixel the picture drawn
+    // at twice the density stays sharp; only the one needed is decoded.
+    Back->setImage(QImage(devicePixelRatioF() > 1.0 ? QStringLiteral(":/background@2x.jpg")
+                                                    : QStringLiteral(":/background.jpg")));
 
     // Tab order: the option list first, then the name box and the buttons.
     QWidget::setTabOrder(LB, Edit1);
