@@ -53,6 +53,8 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
         return new VoiceAccessible(static_cast<SpeakerVoice *>(object));
     if (className == QLatin1String("BackgroundImage"))
         return new PictureAccessible(static_cast<QWidget *>(object));
+    if (className == QLatin1String("GroupPanel"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
 }
 
@@ -104,10 +106,11 @@ void Speaker::Say(const QString &text)
     other->setSpeaking(false);
     voice->setText(text);
     voice->setSpeaking(true);
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(voice, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(voice, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+    emit Said(text);
 }
 
 void InstallAccessibleFactory()

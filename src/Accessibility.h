@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
@@ -34,8 +35,11 @@ public:
     // control and never painted.
     explicit Speaker(QWidget *window);
     void Say(const QString &text);
-    // The last text said, for tests.
+    // The last text said.
     QString LastSaid() const { return lastSaid_; }
+
+signals:
+    void Said(const QString &text);
 
 private:
     SpeakerVoice *voices_[2];
@@ -52,6 +56,14 @@ void InstallAccessibleFactory();
 // lines trimmed and joined with a blank, a word broken with a hyphen at a line
 // end joined again, empty lines dropped.
 QString SpokenText(const QString &text);
+
+// The focusable pane Qt 6.4 builds for a plain frame says "frame" to a screen
+// reader, as if it were a window; this one is a group of controls.
+class GroupPanel : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+};
 
 // The time left on the clock in words: "Осталось 24 минуты 35 секунд.",
 // "Осталась 1 минута.", "Осталось 0 секунд."

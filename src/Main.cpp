@@ -130,7 +130,7 @@ QWidget *CreateWidget(const layout::Row &row, QWidget *parent)
             clock->setAlignment(Qt::AlignCenter);
             return clock;
         }
-        auto *panel = new QFrame(parent);
+        auto *panel = new GroupPanel(parent);
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
         panel->setLineWidth(1);
         return panel;
@@ -478,6 +478,8 @@ void TFrmMain::FocusFirstTabStop()
 void TFrmMain::SetVisible(Control control, bool visible)
 {
     QWidget *widget = WidgetOf(control);
+    if (control == Control::Panel1 && visible) // the result, for Tab to the button
+        Button3->setAccessibleDescription(ResultText());
     if (control == Control::LB) {
         SetShown(widget, visible);
         FitQuestionText(); // the list covers the lower part of the question text
@@ -655,7 +657,7 @@ void TFrmMain::SetUpAccessibility()
     SpeedButton2->setAccessibleName(QStringLiteral("прервать"));
     SpeedButton2->setAccessibleDescription(QStringLiteral("Прервать тест, Ctrl+P"));
     SpeedButton3->setAccessibleName(QStringLiteral("о программе"));
-    SpeedButton3->setAccessibleDescription(QStringLiteral("О программе, F1"));
+    SpeedButton3->setAccessibleDescription(QStringLiteral("Сведения об авторах, F1"));
     Label3->setAccessibleDescription(QStringLiteral("Имя"));
     ProgressBar1->setAccessibleName(QStringLiteral("Пройдено вопросов"));
     ProgressBar2->setAccessibleName(QStringLiteral("Правильных ответов"));
@@ -695,14 +697,17 @@ void TFrmMain::SetUpShortcuts()
     }
 }
 
+QString TFrmMain::ResultText() const
+{
+    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') +
+                                      StaticText1->text() + QLatin1Char('.'),
+                                  Label7->text() + QLatin1Char('.'), Label6->text()}
+                          .join(QLatin1Char('\n')));
+}
+
 QString TFrmMain::ScreenText() const
 {
-    if (Panel1->isVisibleTo(this))
-        return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') +
-                                          StaticText1->text() + QLatin1Char('.'),
-                                      Label7->text() + QLatin1Char('.'), Label6->text()}
-                              .join(QLatin1Char('\n')));
-    return SpokenText(L1->text());
+    return Panel1->isVisibleTo(this) ? ResultText() : SpokenText(L1->text());
 }
 
 void TFrmMain::ReadScreen()
@@ -718,8 +723,6 @@ void TFrmMain::AnnounceScreen(bool onRequest)
     if (!onRequest && Edit1->isVisibleTo(this))
         return;
     const QString text = ScreenText();
-    if (Panel1->isVisibleTo(this))
-        Button3->setAccessibleDescription(text);
     if (!text.isEmpty())
         speaker_->Say(text);
 }

@@ -116,6 +116,7 @@ private:
     // Screen reader and keyboard reach (Accessibility.h).
     void SetUpAccessibility();
     void SetUpShortcuts();
+    QString ResultText() const;
     QString ScreenText() const;
     void ReadScreen();
     void AnnounceScreen(bool onRequest);
