@@ -8,7 +8,9 @@ set -euo pipefail
 want=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
-  test) want+=(libgtest-dev) ;;
+  test) want+=(libgtest-dev)
+        # The screen reader test: Orca on its own AT-SPI bus, D-Bus and X server.
+        want+=(orca at-spi2-core python3-pyatspi dbus xvfb xauth xdotool) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
   *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
