@@ -403,9 +403,13 @@ void TFrmMain::Timer1Timer()
     engine_->Timer1Timer();
     // Spoken warnings when 5 minutes and 1 minute are left; the screen shows
     // the clock as always.
+    // A warning that falls while the abort question is open is said once the
+    // window is active again, after the reader has announced the window.
     const int left = engine_->SecondsLeft();
-    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60))
-        speaker_->Say(RemainingTimeText(left));
+    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60)) {
+        pendingWarning_ = RemainingTimeText(left);
+        warningTimer_->start(QApplication::activeModalWidget() ? 500 : 0);
+    }
 }
 
 void TFrmMain::SpeedButton3Click()
@@ -644,6 +648,19 @@ void TFrmMain::SetUpAccessibility()
     announceTimer_->setSingleShot(true);
     announceTimer_->setInterval(0);
     connect(announceTimer_, &QTimer::timeout, this, [this] { AnnounceScreen(false); });
+    warningTimer_ = new QTimer(this);
+    warningTimer_->setSingleShot(true);
+    connect(warningTimer_, &QTimer::timeout, this, [this] {
+        if (!LB->isVisibleTo(this))
+            return; // the test has ended meanwhile
+        if (QApplication::activeModalWidget() || !isActiveWindow()) {
+            warningTimer_->start(500);
+            pendingWarning_.clear(); // by then, the time as it is
+            return;
+        }
+        speaker_->Say(pendingWarning_.isEmpty() ? RemainingTimeText(engine_->SecondsLeft())
+                                                : pendingWarning_);
+    });
 
     // Names as a listener hears them: the words on screen, without the
     // brackets of the flat buttons; descriptions say what a control is for.

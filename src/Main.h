@@ -129,4 +129,6 @@ private:
     Speaker *speaker_ = nullptr;
     double zoom_ = 1.0; // the layout's zoom (MainLayout.h)
     QTimer *announceTimer_ = nullptr;
+    QTimer *warningTimer_ = nullptr;
+    QString pendingWarning_;
 };

@@ -246,6 +246,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(timeUp && p.FrmMain->Edit1->isVisible(), 30000);
     }
 
+    // The abort question is no pause: a warning that falls while it is open is
+    // said after it, with the time as it is then.
+    void warningDuringTheAbortQuestionComesAfterIt()
+    {
+        Program p;
+        Listen(p);
+        TFrmMain &w = *p.FrmMain;
+        bool timeUp = false;
+        WhenBox(QStringLiteral("Тест: Внимание"), [&](QWidget *box) {
+            timeUp = true;
+            BoxButton(box, QMessageBox::Ok)->click();
+        });
+        p.LogIn(QStringLiteral("Fast forward"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.Engine().SecondsLeft() <= 330, 30000);
+        bool asked = false;
+        WhenBox(QStringLiteral("Тест: Прерывание"), [&](QWidget *box) {
+            asked = true;
+            QTRY_VERIFY_WITH_TIMEOUT(w.Engine().SecondsLeft() < 200, 10000);
+            QVERIFY(!said.contains(QStringLiteral("Осталось 5 минут.")));
+            BoxButton(box, QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        QVERIFY(asked);
+        QTRY_VERIFY_WITH_TIMEOUT(timeUp && w.Edit1->isVisible(), 30000);
+        const QRegularExpression later(QStringLiteral("^Остал(ось|ась) [1-3] минут[аы]? \\d+ секунд.*"));
+        const int delayed = said.indexOf(later);
+        QVERIFY2(delayed > 0, qPrintable(said.join(QLatin1Char('|'))));
+        QVERIFY(delayed < said.indexOf(QStringLiteral("Осталась 1 минута.")));
+        QVERIFY(!said.contains(QStringLiteral("Осталось 5 минут.")));
+    }
+
     void keysReadTheScreenAndTheClock()
     {
         Program p;
