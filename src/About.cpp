@@ -1,10 +1,12 @@
 #include "About.h"
 
 #include "Credits.h"
+#include "Accessibility.h"
 #include "Fonts.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -182,6 +184,16 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
 
     QWidget::setTabOrder(Button1, Memo1);
     Button1->setFocus();
+
+    // The box has no caption bar, so its title is never seen; a screen reader
+    // introduces it by its heading, without the brackets, and says the keys.
+    QString heading = Label1->text();
+    heading.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    setAccessibleName(heading);
+    setAccessibleDescription(KeysHelpText());
+    Panel1->setAccessibleName(heading);
+    Memo1->setAccessibleName(QStringLiteral("От авторов"));
+    Button1->setAccessibleDescription(QStringLiteral("Закрыть, Enter или Escape"));
 }
 
 void TForm1::SetCredits(const Credits &credits)
@@ -199,6 +211,7 @@ void TForm1::setVisible(bool visible)
                                                                 : QGuiApplication::primaryScreen();
         if (s) {
             const QRect area = s->geometry();
+            FitToScreen(area.size());
             move(area.center() - QPoint(width() / 2, height() / 2));
         }
         placed_ = true;
@@ -207,6 +220,29 @@ void TForm1::setVisible(bool visible)
     if (visible)
         Button1->setFocus();
     QDialog::setVisible(visible);
+}
+
+void TForm1::FitToScreen(const QSize &screen)
+{
+    // A screen with fewer pixels than the box (large desktop text on a small
+    // screen) gets the box zoomed down, its controls and fonts with it, like
+    // the main window's layout.
+    const double zoom = std::min({1.0, double(screen.width()) / width(),
+                                  double(screen.height()) / height()});
+    if (zoom >= 1.0)
+        return;
+    auto zoomed = [zoom](int length) { return int(std::lround(length * zoom)); };
+    setFixedSize(zoomed(width()), zoomed(height()));
+    Panel1->setGeometry(rect());
+    for (QWidget *child : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = child->geometry();
+        const int left = zoomed(r.left()), top = zoomed(r.top());
+        child->setGeometry(left, top, zoomed(r.left() + r.width()) - left,
+                           zoomed(r.top() + r.height()) - top);
+        QFont font = child->font();
+        font.setPixelSize(std::max(1, zoomed(font.pixelSize())));
+        child->setFont(font);
+    }
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -43,5 +43,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FitToScreen(const QSize &screen);
     bool placed_ = false;
 };

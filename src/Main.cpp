@@ -1,7 +1,9 @@
 #include "Main.h"
 
 #include "About.h"
+#include "Accessibility.h"
 #include "Fonts.h"
+#include "TextFit.h"
 #include "MainLayout.h"
 #include "MessageBoxes.h"
 #include "Widgets.h"
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -127,7 +130,7 @@ QWidget *CreateWidget(const layout::Row &row, QWidget *parent)
             clock->setAlignment(Qt::AlignCenter);
             return clock;
         }
-        auto *panel = new QFrame(parent);
+        auto *panel = new GroupPanel(parent);
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
         panel->setLineWidth(1);
         return panel;
@@ -168,6 +171,7 @@ void ApplyLook(const layout::Row &row, QWidget *widget)
 
 TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleFactory();
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Тест по английскому"));
     setFont(UiFont(QStringLiteral("MS Sans Serif"), 11));
@@ -200,6 +204,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
     engine::View &view = *this;
     engine_ = std::make_unique<engine::TestEngine>(
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
+
+    SetUpAccessibility();
+    SetUpShortcuts();
 
     qApp->installEventFilter(this);
     FormCreate();
@@ -249,7 +256,10 @@ void TFrmMain::CreateControls()
     Panel2 = static_cast<QLabel *>(WidgetOf(Control::Panel2));
     SpeedButton3 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton3));
 
-    Back->setImage(QImage(QStringLiteral(":/background.jpg")));
+    // On a screen with more than one device pixel to a pixel the picture drawn
+    // at twice the density stays sharp; only the one needed is decoded.
+    Back->setImage(QImage(devicePixelRatioF() > 1.0 ? QStringLiteral(":/background@2x.jpg")
+                                                    : QStringLiteral(":/background.jpg")));
 
     // Tab order: the option list first, then the name box and the buttons.
     QWidget::setTabOrder(LB, Edit1);
@@ -274,7 +284,9 @@ void TFrmMain::PlaceControl(Control control)
         return;
     }
     QRect r = row.inPanel1 ? row.rect
-                           : AnchoredRect(row.rect, row.anchors, layout::kDesignClient, size());
+                           : AnchoredRect(row.rect, row.anchors, layout::kDesignClient,
+                                          layout::LaidOutExtent(size(), zoom_));
+    r = layout::Zoomed(r, zoom_);
     if (!row.fixedSize) {
         // A label sized to its text; unanchored across, it stays centred where it was.
         const QSize hint = widget->sizeHint();
@@ -289,8 +301,26 @@ void TFrmMain::PlaceControl(Control control)
 
 void TFrmMain::ApplyLayout()
 {
+    const double zoom = layout::ZoomFor(size());
+    if (zoom != zoom_) {
+        zoom_ = zoom;
+        ApplyZoomedFonts();
+    }
     for (const layout::Row *row = layout::begin(); row != layout::end(); ++row)
         PlaceControl(row->control);
+}
+
+void TFrmMain::ApplyZoomedFonts()
+{
+    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
+        if (row->kind == layout::Kind::Image || row->control == Control::L1)
+            continue; // the question text has its own fitting
+        QWidget *widget = WidgetOf(row->control);
+        widget->setFont(UiFont(QString::fromLatin1(row->font.face),
+                               std::max(1, layout::Zoomed(row->font.height, zoom_)), row->font.bold));
+        if (auto *button = qobject_cast<FlatSpeedButton *>(widget))
+            button->setMargin(layout::Zoomed(row->margin, zoom_));
+    }
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
@@ -304,44 +334,19 @@ void TFrmMain::FitQuestionText()
 {
     // The question text is drawn at its design size where it fits. On a small
     // screen it steps down, first so that as few written lines as possible have
-    // to wrap, then so that all of it shows above the option list.
+    // to wrap, then so that all of it shows above the option list. The limits
+    // follow the layout's zoom.
     const layout::Font design = layout::RowOf(Control::L1).font;
-    const QString text = L1->text();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const int width = L1->contentsRect().width();
     const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
                                              : L1->height();
-    auto fontOfSize = [&](int size) {
-        return UiFont(QString::fromLatin1(design.face), size, design.bold);
-    };
-    auto wrappedLines = [&](const QFont &font) {
-        const QFontMetrics fm(font);
-        return std::count_if(lines.begin(), lines.end(), [&](const QString &line) {
-            return fm.horizontalAdvance(line) > width;
-        });
-    };
-    auto heightFits = [&](const QFont &font) {
-        const QFontMetrics fm(font);
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height() <=
-               height;
-    };
-
-    // The largest size down to kSmallestUnwrapped that wraps the fewest lines.
-    constexpr int kSmallestUnwrapped = 15;
-    constexpr int kSmallest = 9;
-    int size = design.height;
-    auto fewest = wrappedLines(fontOfSize(size));
-    for (int s = design.height - 1; s >= kSmallestUnwrapped && fewest > 0; --s) {
-        const auto wrapped = wrappedLines(fontOfSize(s));
-        if (wrapped < fewest) {
-            fewest = wrapped;
-            size = s;
-        }
-    }
-    while (size > kSmallest && !heightFits(fontOfSize(size)))
-        --size;
+    const QSize room(L1->contentsRect().width(), height);
+    const TextFitLimits limits{layout::Zoomed(design.height, zoom_), layout::Zoomed(15, zoom_),
+                               std::max(5, layout::Zoomed(9, zoom_))};
+    const int size = FittedTextSize(L1->text(), room, [&](int pixels) {
+        return UiFont(QString::fromLatin1(design.face), pixels, design.bold);
+    }, limits);
     if (L1->font().pixelSize() != size)
-        L1->setFont(fontOfSize(size));
+        L1->setFont(UiFont(QString::fromLatin1(design.face), size, design.bold));
 }
 
 void TFrmMain::CoverScreen()
@@ -396,6 +401,15 @@ void TFrmMain::Button3Click()
 void TFrmMain::Timer1Timer()
 {
     engine_->Timer1Timer();
+    // Spoken warnings when 5 minutes and 1 minute are left; the screen shows
+    // the clock as always.
+    // A warning that falls while the abort question is open is said once the
+    // window is active again, after the reader has announced the window.
+    const int left = engine_->SecondsLeft();
+    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60)) {
+        pendingWarning_ = RemainingTimeText(left);
+        warningTimer_->start(QApplication::activeModalWidget() ? 500 : 0);
+    }
 }
 
 void TFrmMain::SpeedButton3Click()
@@ -468,6 +482,8 @@ void TFrmMain::FocusFirstTabStop()
 void TFrmMain::SetVisible(Control control, bool visible)
 {
     QWidget *widget = WidgetOf(control);
+    if (control == Control::Panel1 && visible) // the result, for Tab to the button
+        Button3->setAccessibleDescription(ResultText());
     if (control == Control::LB) {
         SetShown(widget, visible);
         FitQuestionText(); // the list covers the lower part of the question text
@@ -502,8 +518,10 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
         button->setText(text);
     if (!layout::RowOf(control).fixedSize)
         PlaceControl(control);
-    if (control == Control::L1)
+    if (control == Control::L1) {
         FitQuestionText();
+        announceTimer_->start(); // once the whole question (or the result) is up
+    }
 }
 
 std::string TFrmMain::Caption(Control control) const
@@ -619,4 +637,117 @@ void TFrmMain::ReturnFromModal()
     // window when a box closes; ask for it, so the test taker can type on.
     if (isVisible())
         activateWindow();
+}
+
+// Screen reader and keyboard reach.
+
+void TFrmMain::SetUpAccessibility()
+{
+    speaker_ = new Speaker(this);
+    announceTimer_ = new QTimer(this);
+    announceTimer_->setSingleShot(true);
+    announceTimer_->setInterval(0);
+    connect(announceTimer_, &QTimer::timeout, this, [this] { AnnounceScreen(false); });
+    warningTimer_ = new QTimer(this);
+    warningTimer_->setSingleShot(true);
+    connect(warningTimer_, &QTimer::timeout, this, [this] {
+        if (!LB->isVisibleTo(this))
+            return; // the test has ended meanwhile
+        if (QApplication::activeModalWidget() || !isActiveWindow()) {
+            warningTimer_->start(500);
+            pendingWarning_.clear(); // by then, the time as it is
+            return;
+        }
+        speaker_->Say(pendingWarning_.isEmpty() ? RemainingTimeText(engine_->SecondsLeft())
+                                                : pendingWarning_);
+    });
+
+    // Names as a listener hears them: the words on screen, without the
+    // brackets of the flat buttons; descriptions say what a control is for.
+    Edit1->setAccessibleName(Label2->text());
+    Edit1->setAccessibleDescription(KeysHelpText());
+    LB->setAccessibleName(QStringLiteral("Варианты ответа"));
+    LB->setAccessibleDescription(QStringLiteral(
+        "Стрелки вверх и вниз выбирают ответ, Enter — следующий вопрос, F2 — прочитать вопрос."));
+    SpeedButton1->setAccessibleName(QStringLiteral("выход"));
+    SpeedButton1->setAccessibleDescription(QStringLiteral("Выйти из программы, Ctrl+Q"));
+    SpeedButton2->setAccessibleName(QStringLiteral("прервать"));
+    SpeedButton2->setAccessibleDescription(QStringLiteral("Прервать тест, Ctrl+P"));
+    SpeedButton3->setAccessibleName(QStringLiteral("о программе"));
+    SpeedButton3->setAccessibleDescription(QStringLiteral("Сведения об авторах, F1"));
+    Label3->setAccessibleDescription(QStringLiteral("Имя"));
+    ProgressBar1->setAccessibleName(QStringLiteral("Пройдено вопросов"));
+    ProgressBar2->setAccessibleName(QStringLiteral("Правильных ответов"));
+    Panel1->setAccessibleName(Label4->text());
+    StaticText1->setAccessibleDescription(Label5->text());
+    Panel2->setAccessibleDescription(QStringLiteral("Оставшееся время, F3"));
+    Memo->setAccessibleName(QStringLiteral("Вопросы теста"));
+}
+
+void TFrmMain::SetUpShortcuts()
+{
+    // Keys for the three flat buttons, which take no focus, and for what a
+    // listener cannot see. They act only while the main window is active, so
+    // never inside a message box or the about box.
+    struct Key {
+        QKeySequence keys;
+        void (TFrmMain::*action)();
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::Key_F1), &TFrmMain::SpeedButton3Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TFrmMain::SpeedButton1Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFrmMain::SpeedButton2Click},
+        {QKeySequence(Qt::Key_F2), &TFrmMain::ReadScreen},
+        {QKeySequence(Qt::Key_F3), &TFrmMain::SayTimeLeft},
+    };
+    for (const Key &key : keys) {
+        auto *shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        const auto action = key.action;
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            // "[прервать]" only while it is on screen.
+            if (action == &TFrmMain::SpeedButton2Click && !SpeedButton2->isVisibleTo(this))
+                return;
+            (this->*action)();
+        });
+    }
+}
+
+QString TFrmMain::ResultText() const
+{
+    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') +
+                                      StaticText1->text() + QLatin1Char('.'),
+                                  Label7->text() + QLatin1Char('.'), Label6->text()}
+                          .join(QLatin1Char('\n')));
+}
+
+QString TFrmMain::ScreenText() const
+{
+    return Panel1->isVisibleTo(this) ? ResultText() : SpokenText(L1->text());
+}
+
+void TFrmMain::ReadScreen()
+{
+    AnnounceScreen(true);
+}
+
+void TFrmMain::AnnounceScreen(bool onRequest)
+{
+    announceTimer_->stop();
+    // The login screen is introduced by the name box when it takes the focus;
+    // its text, the rules, is read on request.
+    if (!onRequest && Edit1->isVisibleTo(this))
+        return;
+    const QString text = ScreenText();
+    if (!text.isEmpty())
+        speaker_->Say(text);
+}
+
+void TFrmMain::SayTimeLeft()
+{
+    if (Panel2->isVisibleTo(this))
+        speaker_->Say(RemainingTimeText(engine_->SecondsLeft()));
+    else
+        speaker_->Say(QStringLiteral("На выполнение теста отводится 25 минут; время пойдёт после входа."));
 }

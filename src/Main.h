@@ -15,6 +15,7 @@
 #include <memory>
 
 class BackgroundImage;
+class Speaker;
 class FlatSpeedButton;
 class PlainLineLabel;
 class SmoothProgressBar;
@@ -59,6 +60,8 @@ public:
     // The widget of a control of the layout.
     QWidget *WidgetOf(engine::Control control) const;
     const engine::TestEngine &Engine() const { return *engine_; }
+    // What the window says to a screen reader beyond the controls' own texts.
+    const Speaker &Speech() const { return *speaker_; }
 
 public slots:
     void FormCreate();
@@ -99,6 +102,7 @@ private:
 
     void CreateControls();
     void ApplyLayout();
+    void ApplyZoomedFonts();
     void CoverScreen();
     SmoothProgressBar *Bar(engine::Control bar) const;
     QPushButton *VisibleDefaultButton() const;
@@ -109,8 +113,22 @@ private:
 
     void PlaceControl(engine::Control control);
 
+    // Screen reader and keyboard reach (Accessibility.h).
+    void SetUpAccessibility();
+    void SetUpShortcuts();
+    QString ResultText() const;
+    QString ScreenText() const;
+    void ReadScreen();
+    void AnnounceScreen(bool onRequest);
+    void SayTimeLeft();
+
     static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
     QWidget *widgets_[kControlCount] = {};
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
+    Speaker *speaker_ = nullptr;
+    double zoom_ = 1.0; // the layout's zoom (MainLayout.h)
+    QTimer *announceTimer_ = nullptr;
+    QTimer *warningTimer_ = nullptr;
+    QString pendingWarning_;
 };

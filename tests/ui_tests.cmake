@@ -10,3 +10,13 @@ foreach(suite main_window about_box)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 300)
 endforeach()
+
+# What a screen reader finds and hears, the keys for the flat buttons, and the
+# layout with large desktop text.
+add_executable(accessibility_tests accessibility_test.cpp UiTestSupport.h)
+set_target_properties(accessibility_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(accessibility_tests PRIVATE english_test_ui Qt6::Test)
+add_test(NAME accessibility_tests COMMAND accessibility_tests)
+set_tests_properties(accessibility_tests PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  TIMEOUT 300)

@@ -7,6 +7,8 @@
 #                   border carries the name, the progress bar and the flat
 #                   buttons; the field takes the title, the question text, the
 #                   clock and the push buttons);
+#   background@2x.jpg  the same at 2048 x 1536, for screens with two device
+#                   pixels to a pixel (drawn at that size, not enlarged);
 #   icons/N.png     the application icon rendered from icon.svg (drawn by
 #                   hand, an open book on a stack of books) at N = 16, 22, 24,
 #                   32, 48, 64, 128 and 256 pixels, for the desktop's icon theme;
@@ -42,16 +44,23 @@ trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 
 # ---------------------------------------------------------------- background
-W=1024 H=768
-SIDE=14          # width of the left and right borders
-PANEL=712        # top of the bottom border. The picture is stretched to the
+# draw_background S FILE: the picture at S times the density (1: 1024 x 768,
+# 2: 2048 x 1536 for screens with two device pixels to a pixel). Every length
+# below is in pixels of the 1024 x 768 picture and multiplied by S.
+draw_background() {
+local S=$1 FILE=$2
+# The centre of a line S pixels wide whose first pixel is $1 (S is 1 or 2).
+at() { if [ "$S" -eq 1 ]; then echo "$1"; else echo "$1.5"; fi; }
+local W=$((1024 * S)) H=$((768 * S))
+local SIDE=$((14 * S))          # width of the left and right borders
+local PANEL=$((712 * S)) # top of the bottom border. The picture is stretched to the
                  # screen while the controls along the bottom keep their
                  # distance to its bottom edge: the push buttons (158 to 183
                  # pixels up) must stay on the field on screens 600 to 2160
                  # pixels high, the name, progress bar and flat buttons (14 to
                  # 56 pixels up) sit on the metal
-RADIUS=14        # rounded lower corners of the field
-BADGE_Y=724      # centre line of the emblem and lettering, in the upper part
+local RADIUS=$((14 * S)) # rounded lower corners of the field
+local BADGE_Y=$((724 * S)) # centre line of the emblem and lettering, in the upper part
                  # of the bottom border, above the progress bar
 
 # Blue field: dark at the top behind the white title, light in the middle for
@@ -68,7 +77,9 @@ im -size 1x60  gradient:'#163a7e-#2d62b3' \
 # row a little darker).
 im -size $((W * 3 / 2))x$((H * 3 / 2)) radial-gradient:'white-#b4c2d8' \
    -gravity Center -crop "${W}x${H}+0+0" +repage "$TMP/vignette.png"
-im -size 1x3 xc:white -fill 'gray(86%)' -draw 'point 0,2' "$TMP/line.png"
+local dark="point 0,2"
+[ "$S" -eq 1 ] || dark="point 0,4 point 0,5"
+im -size 1x$((3 * S)) xc:white -fill 'gray(86%)' -draw "$dark" "$TMP/line.png"
 im -size "${W}x${H}" tile:"$TMP/line.png" "$TMP/lines.png"
 im "$TMP/field0.png" "$TMP/vignette.png" -compose Multiply -composite \
    "$TMP/lines.png" -compose Multiply -composite "$TMP/field1.png"
@@ -80,7 +91,7 @@ im -size "${W}x${H}" xc:black -fill white \
    "$TMP/mask.png"
 
 # The field lies below the metal: shade it along its edges.
-im "$TMP/mask.png" -negate -blur 0x7 -evaluate multiply 0.55 "$TMP/shade.png"
+im "$TMP/mask.png" -negate -blur 0x$((7 * S)) -evaluate multiply 0.55 "$TMP/shade.png"
 im "$TMP/field1.png" \
    \( -size "${W}x${H}" xc:'#0a1a3a' "$TMP/shade.png" -alpha off \
       -compose CopyOpacity -composite \) \
@@ -88,9 +99,9 @@ im "$TMP/field1.png" \
 
 # Brushed metal: seeded noise smeared along the grain.
 im -size "${W}x${H}" xc:gray50 -seed 4711 -attenuate 0.9 +noise Gaussian \
-   -colorspace Gray -motion-blur 0x18+0 -level 35%,65% "$TMP/grain-h.png"
+   -colorspace Gray -motion-blur 0x$((18 * S))+0 -level 35%,65% "$TMP/grain-h.png"
 im -size "${H}x${W}" xc:gray50 -seed 1147 -attenuate 0.9 +noise Gaussian \
-   -colorspace Gray -motion-blur 0x18+0 -level 35%,65% -rotate 90 \
+   -colorspace Gray -motion-blur 0x$((18 * S))+0 -level 35%,65% -rotate 90 \
    "$TMP/grain-v.png"
 
 # Side borders: dark metal with a rounded bevel across their width, kept dark
@@ -109,11 +120,11 @@ im -size "${W}x${H}" xc:'#303236' \
 # Bottom border: dark metal, lit at its upper lip, darkening downwards; it
 # joins the side borders in mitres running from the field's corners to the
 # picture's.
-BH=$((H - PANEL))
-im -size 1x3  gradient:'#7a7f86-#54585e' \
-   -size 1x12 gradient:'#54585e-#43464c' \
-   -size 1x$((BH - 20)) gradient:'#43464c-#36393e' \
-   -size 1x5  gradient:'#36393e-#1c1d20' \
+local BH=$((H - PANEL))
+im -size 1x$((3 * S))  gradient:'#7a7f86-#54585e' \
+   -size 1x$((12 * S)) gradient:'#54585e-#43464c' \
+   -size 1x$((BH - 20 * S)) gradient:'#43464c-#36393e' \
+   -size 1x$((5 * S))  gradient:'#36393e-#1c1d20' \
    -append -scale "${W}x${BH}!" \
    "$TMP/grain-h.png" -gravity South -crop "${W}x${BH}+0+0" +repage \
    -gravity NorthWest -compose SoftLight -composite "$TMP/panel.png"
@@ -127,16 +138,17 @@ im "$TMP/sides.png" \
       -compose CopyOpacity -composite \) \
    -compose Over -composite "$TMP/metal.png"
 
-# Field into the metal, with a dark groove and a bright lip round its edge.
+# Field into the metal, with a dark groove and a bright lip round its edge,
+# each one pixel of the 1024 x 768 picture wide.
 im "$TMP/metal.png" \
    \( "$TMP/field.png" "$TMP/mask.png" -alpha off \
       -compose CopyOpacity -composite \) \
    -compose Over -composite \
-   -fill none -strokewidth 1 \
+   -fill none -strokewidth $S \
    -stroke '#8e939a' \
-   -draw "roundrectangle $((SIDE - 2)),-40 $((W - SIDE + 1)),$((PANEL + 1)) $((RADIUS + 2)),$((RADIUS + 2))" \
+   -draw "roundrectangle $(at $((SIDE - 2 * S))),-40 $(at $((W - SIDE + S))),$(at $((PANEL + S))) $((RADIUS + 2 * S)),$((RADIUS + 2 * S))" \
    -stroke '#0c0d10' \
-   -draw "roundrectangle $((SIDE - 1)),-40 $((W - SIDE)),$PANEL $((RADIUS + 1)),$((RADIUS + 1))" \
+   -draw "roundrectangle $(at $((SIDE - S))),-40 $(at $((W - SIDE))),$(at $PANEL) $((RADIUS + S)),$((RADIUS + S))" \
    "$TMP/base.png"
 
 # Emblem: a small globe in a steel ring, drawn seven times larger and reduced
@@ -158,19 +170,20 @@ im -size 128x128 xc:none \
    "$TMP/globe.png" -compose Over -composite \
    \( -size 128x128 xc:none -fill 'rgba(255,255,255,0.35)' \
       -draw 'ellipse 56,46 26,14 0,360' \) -compose Over -composite \
-   -resize 18x18 "$TMP/emblem.png"
+   -resize $((18 * S))x$((18 * S)) "$TMP/emblem.png"
 
 # Lettering, stamped into the metal: dark below, light face; trimmed to the
 # capitals (the text has no descenders) so that it centres on the emblem.
-TEXT='ENGLISH TEST'
-im -background none -font DejaVu-Sans-Bold -pointsize 15 -kerning 3 \
-   -fill '#0b0c0e' label:"$TEXT" -repage +1+1 \
+local TEXT='ENGLISH TEST'
+im -background none -font DejaVu-Sans-Bold -pointsize $((15 * S)) -kerning $((3 * S)) \
+   -fill '#0b0c0e' label:"$TEXT" -repage +$S+$S \
    \( -fill '#d4d8de' label:"$TEXT" -repage +0+0 \) \
    -layers merge +repage -trim +repage "$TMP/text.png"
 im "$TMP/emblem.png" -background none -gravity Center \
-   \( -size 8x1 xc:none \) "$TMP/text.png" +append "$TMP/badge.png"
+   \( -size $((8 * S))x1 xc:none \) "$TMP/text.png" +append "$TMP/badge.png"
 
 # The badge's centre on (W / 2, BADGE_Y).
+local BADGE_W BADGE_H
 BADGE_W=$(im "$TMP/badge.png" -format '%w' info:)
 BADGE_H=$(im "$TMP/badge.png" -format '%h' info:)
 im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
@@ -179,7 +192,11 @@ im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
    -strip -colorspace sRGB -type TrueColor \
    -interlace none -sampling-factor 2x2,1x1,1x1 \
    -units PixelsPerInch -density 96 -quality 91 \
-   "$OUT/background.jpg"
+   "$FILE"
+}
+
+draw_background 1 "$OUT/background.jpg"
+draw_background 2 "$OUT/background@2x.jpg"
 
 # ---------------------------------------------------------------------- icon
 # The icon is drawn by hand as resources/icon.svg; its straight edges lie on a

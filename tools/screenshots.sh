@@ -14,7 +14,9 @@
 #   about-SIZE.png       the about box over the login screen
 #   exit-SIZE.png        "[выход]" clicked: the exit question
 # SIZE is WxH, or WxH-hidpi for 1024x768 logical pixels at QT_SCALE_FACTOR=2 on
-# a 2048x1536 screen.
+# a 2048x1536 screen, or WxH-dpiN for a WxH screen with the desktop's text
+# enlarged to N dpi (QT_FONT_DPI=N); those runs press the keys of the flat
+# buttons (Ctrl+P, F1, Ctrl+Q) instead of clicking them.
 # Needs Xvfb, xauth, xdotool and ImageMagick (Debian: xvfb xauth xdotool imagemagick).
 set -euo pipefail
 
@@ -131,12 +133,12 @@ server_ready() {
 }
 
 start_program() {
-  local scale=$1
+  local scale=$1 dpi=${2:-}
   [[ -d "$work/runtime" ]] || mkdir -m 700 "$work/runtime"
   env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
     -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_FONT_DPI \
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
-    ${scale:+QT_SCALE_FACTOR=$scale} \
+    ${scale:+QT_SCALE_FACTOR=$scale} ${dpi:+QT_FONT_DPI=$dpi} \
     "$program" >"$work/program.log" 2>&1 &
   app_pid=$!
   wait_windows 1
@@ -193,17 +195,30 @@ type_name() {
   sleep 0.3
 }
 
+# Presses a flat button: with the mouse, or by its key on the runs with
+# enlarged text (their layout is zoomed, so the design places do not hold).
+press_flat() {
+  local x=$1 y=$2 keys=$3
+  if [[ -n "$dpi" ]]; then
+    key "$keys"
+  else
+    click "$x" "$y"
+  fi
+}
+
 run_size() {
   local size=$1 scale=$2 suffix=$3
+  dpi=${4:-}
   local screen_w=${size%x*} screen_h=${size#*x}
   scale_int=${scale:-1}
   W=$((screen_w / scale_int))
   H=$((screen_h / scale_int))
   label="${W}x${H}${suffix}"
-  echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}"
+  [[ -z "$dpi" ]] || label="${size}-dpi$dpi"
+  echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}${dpi:+, QT_FONT_DPI=$dpi}"
 
   start_server "$size"
-  start_program "$scale"
+  start_program "$scale" "$dpi"
   park_pointer
 
   shot login
@@ -221,7 +236,7 @@ run_size() {
   sleep 0.3
   shot question1
 
-  click "$(abort_x)" "$(abort_y)"
+  press_flat "$(abort_x)" "$(abort_y)" ctrl+p
   wait_windows 2
   park_pointer
   shot abort
@@ -241,14 +256,14 @@ run_size() {
   key Return # Завершить: back to the login screen
   sleep 0.3
 
-  click "$(about_x)" "$(about_y)"
+  press_flat "$(about_x)" "$(about_y)" F1
   wait_windows 2
   park_pointer
   shot about
   key Return # OK
   wait_windows 1
 
-  click "$(exit_x)" "$(exit_y)"
+  press_flat "$(exit_x)" "$(exit_y)" ctrl+q
   wait_windows 2
   park_pointer
   shot exit
@@ -257,7 +272,10 @@ run_size() {
   stop_server
 }
 
+run_size 800x600 "" ""
 run_size 1024x768 "" ""
 run_size 1920x1080 "" ""
 run_size 2048x1536 2 -hidpi
+run_size 1024x768 "" "" 144
+run_size 1024x768 "" "" 192
 echo "Screenshots are in $outdir"

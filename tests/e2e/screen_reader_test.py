@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""A whole test taken by keyboard alone with the Orca screen reader listening.
+
+    screen_reader_test.py PATH/TO/english-test PATH/TO/bank.txt
+
+Starts its own Xvfb, a private D-Bus session (dbus-run-session) with the AT-SPI
+bus, Orca with its speech logged, and the program; drives the program with
+xdotool and checks what Orca says: the window and the name prompt, the rules
+on request, every question's stem before its options, every option as it is
+selected, the time on request, the result, the warnings at 5 minutes and 1
+minute left (with the fast clock), the time-up box, the about box and the
+exit question. Everything it starts is stopped at the end, also on failure.
+Exits 77 (skipped) when Orca, the AT-SPI bus or the X tools are missing.
+With ENGLISH_TEST_KEEP_LOGS set, the logs (Orca's among them) are kept.
+"""
+
+import os
+import pty
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+SKIP = 77
+FAST_FORWARD = "Fast forward"
+BUS_LAUNCHERS = ["/usr/libexec/at-spi-bus-launcher",
+                 "/usr/lib/at-spi2-core/at-spi-bus-launcher"]
+
+
+def fail(message):
+    raise AssertionError(message)
+
+
+def stop(process, name, grace=5.0):
+    """Ends a process started in a session of its own, and all it started."""
+    if process is None or process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        print(f"{name} did not end on SIGTERM; killing it", file=sys.stderr)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
+
+# ----------------------------------------------------------------- the bank
+
+def read_bank(path):
+    """The blocks of the bank: (stem lines, option texts, marked index)."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    blocks, cursor = [], 0
+    while cursor < len(lines) and len(blocks) < 31:
+        stem = []
+        while lines[cursor] != "---":
+            stem.append(lines[cursor])
+            cursor += 1
+        cursor += 1
+        options, marked = [], -1
+        while lines[cursor] != "---":
+            if lines[cursor].startswith("*"):
+                marked = len(options)
+            options.append(lines[cursor][1:])
+            cursor += 1
+        cursor += 1
+        blocks.append((stem, options, marked))
+    return blocks
+
+
+def spoken(lines):
+    """A text written over several lines as one line for the ear."""
+    out = ""
+    for raw in lines:
+        line = raw.strip()
+        if not line:
+            continue
+        if (out.endswith("-") and len(out) > 1 and out[-2].isalpha()
+                and line[0].islower()):
+            out = out[:-1]
+        elif out:
+            out += " "
+        out += line
+    return out
+
+
+def squeeze(text):
+    return " ".join(text.split())
+
+
+# ------------------------------------------------------------ Orca's speech
+
+class SpeechLog:
+    """Reads Orca's debug output through a pseudo-terminal, so Orca writes
+    it line by line rather than in 8 KB blocks, and keeps what it said."""
+
+    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.S)
+
+    def __init__(self, path):
+        self.master, self.slave = pty.openpty()
+        tty.setraw(self.slave)
+        self.device = os.ttyname(self.slave)
+        self.path = path
+        self.text = ""
+        self.lock = threading.Lock()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        with open(self.path, "w", encoding="utf-8", errors="replace") as out:
+            while True:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:
+                    return
+                if not data:
+                    return
+                chunk = data.decode("utf-8", errors="replace")
+                out.write(chunk)
+                with self.lock:
+                    self.text += chunk
+
+    def said(self):
+        with self.lock:
+            text = self.text
+        return [squeeze(m.group(1)) for m in self.SPOKEN.finditer(text)]
+
+    def close(self):
+        for fd in (self.slave, self.master):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class Listener:
+    def __init__(self, log):
+        self.log = log
+        self.mark = 0  # what was said before the last action is not looked at
+
+    def wait_for(self, what, timeout=15.0, exact=False):
+        """Waits until Orca says a text containing `what` (or equal to it, or
+        matching it when it is a compiled pattern) after the mark, and moves
+        the mark past it. Returns what was said."""
+        deadline = time.monotonic() + timeout
+        want = what if isinstance(what, re.Pattern) else squeeze(what)
+        while True:
+            said = self.log.said()
+            for i in range(self.mark, len(said)):
+                s = said[i]
+                if isinstance(want, re.Pattern):
+                    hit = want.search(s)
+                elif exact:
+                    hit = s.rstrip(".") == want.rstrip(".")
+                else:
+                    hit = want in s
+                if hit:
+                    self.mark = i + 1
+                    return s
+            if time.monotonic() > deadline:
+                recent = "\n  ".join(said[max(self.mark - 3, 0):][-25:])
+                fail(f"Orca did not say {want!r} within {timeout:.0f} s; it said:\n  {recent}")
+            time.sleep(0.05)
+
+
+# ------------------------------------------------------------ the test run
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+    time.sleep(0.12)  # separate presses, never an auto-repeat
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    time.sleep(0.2)
+
+
+def take_the_test(program, bank, work):
+    blocks = read_bank(bank)
+    if len(blocks) != 31:
+        fail(f"the bank has {len(blocks)} blocks, not 31")
+
+    env = dict(os.environ)
+    for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                 "QT_ENABLE_HIGHDPI_SCALING", "WAYLAND_DISPLAY", "QT_ACCESSIBILITY"):
+        env.pop(name, None)
+    home = os.path.join(work, "home")
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(home)
+    os.makedirs(runtime, mode=0o700)
+    env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="0",
+               QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    launcher = next(p for p in BUS_LAUNCHERS if os.access(p, os.X_OK))
+
+    log = SpeechLog(os.path.join(work, "orca.log"))
+    bus = orca = app = None
+    try:
+        bus = subprocess.Popen([launcher, "--launch-immediately"], env=env,
+                               stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(work, "at-spi.log"), "w"),
+                               start_new_session=True)
+        time.sleep(0.5)
+        orca = subprocess.Popen(["orca", "--debug-file", log.device], env=env,
+                                stdout=subprocess.DEVNULL,
+                                stderr=open(os.path.join(work, "orca.err"), "w"),
+                                start_new_session=True)
+        ear = Listener(log)
+        ear.wait_for("Screen reader on", timeout=60)
+
+        app = subprocess.Popen([program], env=env,
+                               stdout=open(os.path.join(work, "program.log"), "w"),
+                               stderr=subprocess.STDOUT, start_new_session=True)
+
+        # Login: the window, the name box with its prompt and the keys.
+        ear.wait_for("Тест по английскому", timeout=30)
+        ear.wait_for("Введите имя:")
+        ear.wait_for("Ctrl+Q — выход")
+        key("F2")
+        rules = ear.wait_for("1. Внимательно ознакомьтесь с заданием")
+        for part in ("только с разрешения преподавателя",
+                     "8. На выполнение теста отводится 25 минут."):
+            if part not in rules:
+                fail(f"the rules as spoken lack {part!r}: {rules!r}")
+
+        # A whole test: Tab into the options, every option with the arrow key,
+        # Enter for the next question.
+        type_text("Ivanova")
+        key("Return")
+        correct = 0
+        for number, (stem, options, marked) in enumerate(blocks, start=1):
+            ear.wait_for(spoken(stem), exact=True)
+            if number == 1:
+                key("F3")
+                ear.wait_for(re.compile(r"^Осталось (25 минут|24 минуты \d+ секунд)"))
+                key("Tab")
+                ear.wait_for("Варианты ответа")
+            for option in options:
+                key("Down")
+                ear.wait_for(option.strip())
+            correct += marked == len(options) - 1  # the last option stays selected
+            key("Return")
+        percent = round(correct / 31 * 100)  # halves to even, as the program
+        grade = 5 if percent >= 90 else 4 if percent >= 75 else 3 if percent >= 60 else 2
+        ear.wait_for(f"ТЕСТ ОКОНЧЕН. Процент правильных ответов: {percent}%. "
+                     f"Оценка: {grade}. Позовите преподавателя, пожалуйста!", exact=True)
+        key("Return")  # "Завершить"
+        ear.wait_for("Введите имя:")
+
+        # The fast clock: both warnings, then the time-up box read in full.
+        type_text(FAST_FORWARD)
+        key("Return")
+        ear.wait_for(spoken(blocks[0][0]), exact=True)
+        ear.wait_for("Осталось 5 минут.", timeout=40, exact=True)
+        ear.wait_for("Осталась 1 минута.", timeout=20, exact=True)
+        ear.wait_for("Извините. Время, отведенное на тест, истекло. Попробуйте в другой раз!",
+                     timeout=20)
+        key("Return")
+        ear.wait_for("Введите имя:")
+
+        # The about box by its heading, and the exit question by its key.
+        key("F1")
+        ear.wait_for('о программе "Тест по английскому языку" dialog')
+        key("Escape")
+        ear.wait_for("Введите имя:")
+        key("ctrl+q")
+        ear.wait_for("Вы ДЕЙСТВИТЕЛЬНО уверены, что хотите выйти из этой замечательной "
+                     "программы? Подумайте еще раз и, если вы все же хотите выйти, нажмите Да.")
+        key("Return")  # Да
+        try:
+            app.wait(15)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end after the exit question was answered Да")
+        print(f"Orca said all it should: 31 stems, {sum(len(b[1]) for b in blocks)} options, "
+              f"{percent}% and grade {grade}, both time warnings, the boxes.")
+    finally:
+        stop(app, "the program")
+        stop(orca, "Orca")
+        stop(bus, "the AT-SPI bus")
+        log.close()
+
+
+# ----------------------------------------------------------- X and D-Bus
+
+def missing_tools():
+    missing = [t for t in ("orca", "Xvfb", "xauth", "xdotool", "dbus-run-session")
+               if shutil.which(t) is None]
+    if not any(os.access(p, os.X_OK) for p in BUS_LAUNCHERS):
+        missing.append("at-spi-bus-launcher")
+    orca = shutil.which("orca")
+    if orca:
+        # Orca's own interpreter must find the AT-SPI bindings.
+        with open(orca, "rb") as f:
+            first = f.readline().decode(errors="replace")
+        python = first[2:].split()[0] if first.startswith("#!") and "python" in first else "python3"
+        found = subprocess.run([python, "-c", "import pyatspi"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL).returncode == 0
+        if not found:
+            missing.append("python3-pyatspi")
+    return missing
+
+
+def start_xvfb(work):
+    cookie = os.urandom(16).hex()
+    auth = os.path.join(work, "Xauthority")
+    open(auth, "w").close()
+    subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", ".", cookie], check=True)
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp", "-auth", auth],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(work, "xvfb.log"), "w"),
+                            start_new_session=True)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            byte = pipe.read(1)
+            if not byte:
+                break
+            number += byte
+    if not number.strip():
+        stop(xvfb, "Xvfb")
+        fail("Xvfb did not start")
+    display = ":" + number.decode().strip()
+    subprocess.run(["xauth", "-q", "-f", auth, "add", display, ".", cookie], check=True)
+    return xvfb, display, auth
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--inside":
+        # Inside the private D-Bus session.
+        try:
+            take_the_test(sys.argv[2], sys.argv[3], sys.argv[4])
+        except AssertionError as error:
+            print(f"FAIL: {error}", file=sys.stderr)
+            return 1
+        return 0
+
+    if len(sys.argv) != 3:
+        print(f"usage: {sys.argv[0]} PATH/TO/english-test PATH/TO/bank.txt", file=sys.stderr)
+        return 2
+    program, bank = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
+    missing = missing_tools()
+    if missing:
+        print("SKIP: the screen reader test needs " + ", ".join(missing) +
+              " (Debian: orca at-spi2-core python3-pyatspi dbus xvfb xauth xdotool)")
+        return SKIP
+
+    work = tempfile.mkdtemp(prefix="english-test-orca-")
+    xvfb = inside = None
+    ok = False
+    try:
+        xvfb, display, auth = start_xvfb(work)
+        env = dict(os.environ, DISPLAY=display, XAUTHORITY=auth)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        inside = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                                   "--inside", program, bank, work],
+                                  env=env, start_new_session=True)
+        try:
+            ok = inside.wait(240) == 0
+        except subprocess.TimeoutExpired:
+            print("FAIL: the test took longer than 240 s", file=sys.stderr)
+    except AssertionError as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+    finally:
+        stop(inside, "the D-Bus session")
+        stop(xvfb, "Xvfb")
+        if ok and not os.environ.get("ENGLISH_TEST_KEEP_LOGS"):
+            shutil.rmtree(work, ignore_errors=True)
+        elif ok:
+            print(f"Logs kept in {work}")
+        else:
+            for name in ("program.log", "orca.err"):
+                path = os.path.join(work, name)
+                if os.path.exists(path) and os.path.getsize(path):
+                    with open(path, errors="replace") as f:
+                        print(f"--- {name}:\n" + f.read()[-3000:], file=sys.stderr)
+            print(f"Logs kept in {work}", file=sys.stderr)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
