@@ -3,6 +3,7 @@
 #   tools/install-deps.sh run     to build and start the program
 #   tools/install-deps.sh test    to build and run the tests as well
 #   tools/install-deps.sh shots   to take screenshots under Xvfb as well
+#   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
 want=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
@@ -11,7 +12,9 @@ case "${1:-run}" in
   test) want+=(libgtest-dev) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
-  *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
+  windows) want+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils zip unzip
+                  googletest wine64 xvfb xauth xdotool imagemagick) ;;
+  *) echo "usage: $0 run|test|shots|bench|windows" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
