@@ -9,8 +9,9 @@
 # 2. in a fresh Wine prefix that maps no fonts, runs the engine suite and the
 #    two UI suites (on the windows platform plugin, one at a time);
 # 3. starts english-test.exe out of the unpacked zip, checks that the window
-#    "Тест по английскому" covers the screen, and saves a screenshot of the
-#    login screen as SHOTS_FOLDER/windows-login.png.
+#    "Тест по английскому" covers the screen, saves a screenshot of the login
+#    screen as SHOTS_FOLDER/windows-login.png, types a name and Enter, and
+#    saves the first question as SHOTS_FOLDER/windows-question.png.
 # Fails on any failure; stops Wine and the X server in every case.
 set -euo pipefail
 
@@ -150,6 +151,20 @@ EOF
       fail=1
     fi
     say "screenshot of the login screen: $shot"
+
+    # A name typed as a test taker would, and Enter: the first question.
+    timeout 30 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    timeout 30 xdotool type --delay 60 "Anna"
+    timeout 30 xdotool key Return
+    sleep 3
+    question="$shots/windows-question.png"
+    timeout 60 import -window root "$question"
+    changed=$(timeout 60 compare -metric AE -fuzz 5% "$shot" "$question" null: 2>&1 || true)
+    if [[ ! "$changed" =~ ^[0-9]+$ || "$changed" -lt 10000 ]]; then
+      say "FAILED: typing a name and Enter did not bring up the first question ($changed pixels changed)"
+      fail=1
+    fi
+    say "screenshot of the first question: $question"
   fi
   kill "$program" 2>/dev/null || true
   say "program checked in $((SECONDS - started)) s"
