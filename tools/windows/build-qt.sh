@@ -20,7 +20,8 @@ work=${1:?usage: $0 WORKDIR}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-cache=${ENGLISH_TEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/english-test}
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache=${ENGLISH_TEST_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/english-test}
 
 log() { echo "build-qt: $*" >&2; }
 
@@ -95,12 +96,20 @@ if [[ ! -f "$src/.unpacked-$version" ]]; then
 
   log "fetching the qt6-base $version source"
   timeout 600 apt-get "${apt_opts[@]}" update >&2
-  (cd "$src" && timeout 900 apt-get "${apt_opts[@]}" source "qt6-base=$version" >&2)
+  # The installed Linux Qt's own source; should the archive no longer carry
+  # that revision, its current one of the same Qt release.
+  if ! (cd "$src" && timeout 900 apt-get "${apt_opts[@]}" source "qt6-base=$version" >&2); then
+    log "qt6-base $version is not in the archive; fetching its current qt6-base"
+    rm -rf "${src:?}"/*
+    (cd "$src" && timeout 900 apt-get "${apt_opts[@]}" source qt6-base >&2)
+  fi
   rm -rf "$apt_dir"
   touch "$src/.unpacked-$version"
 fi
 tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [[ -n "$tree" && -f "$tree/CMakeLists.txt" ]] || { log "no unpacked source in $src"; exit 1; }
+[[ "${tree##*/}" == "qt6-base-$upstream"* ]] ||
+  { log "the source ${tree##*/} is not Qt $upstream, the version of the host tools"; exit 1; }
 
 # --- Cross-build ------------------------------------------------------------
 build="$work/qtbase-build"
