@@ -14,6 +14,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: run test test-sanitize build bench screenshots classroom install package artwork clean
+.PHONY: windows test-windows
 
 run:
 	@tools/install-deps.sh run
@@ -85,5 +86,17 @@ package:
 artwork:
 	@tools/make-artwork.sh
 
+# The program for 64-bit Windows, cross-built with a minimal Qt built once from
+# Debian's source (kept in ~/.cache/english-test): dist/english-test-windows-x64.zip.
+WINBUILD ?= build-windows
+windows:
+	@tools/install-deps.sh windows
+	@JOBS=$(JOBS) tools/windows/make-zip.sh $(WINBUILD) dist
+
+# The engine and UI suites for Windows under Wine, and the zip's program on Xvfb.
+test-windows:
+	@tools/install-deps.sh windows
+	@JOBS=$(JOBS) tools/windows/test.sh $(WINBUILD) dist shots
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLASSROOM) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(CLASSROOM) $(FUZZ) $(WINBUILD)

@@ -4,9 +4,12 @@
 #include <QString>
 
 // The font of a control given by its Windows face name and its character
-// height in pixels. On Windows the face itself is used; elsewhere a free font
-// with full Cyrillic and close metrics stands in for it.
+// height in pixels. On Windows the face itself is used where the system has
+// it; elsewhere, and on a Windows system without it, a free font with full
+// Cyrillic and close metrics stands in for it (the Windows build carries its
+// own copies of those).
 QFont UiFont(const QString &windowsFace, int pixelHeight, bool bold = false);
 
-// The free font that stands in for a Windows face on this system.
+// The family used for a Windows face on this system: the face itself or its
+// stand-in.
 QString FontFamilyFor(const QString &windowsFace);

@@ -4,6 +4,7 @@
 #   tools/install-deps.sh test    to build and run the tests as well
 #   tools/install-deps.sh shots   to take screenshots under Xvfb as well
 #   tools/install-deps.sh package to build the Debian package
+#   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
 want=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
@@ -18,7 +19,9 @@ case "${1:-run}" in
   package) want+=(dpkg-dev file) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
-  *) echo "usage: $0 run|test|shots|bench|package" >&2; exit 2 ;;
+  windows) want+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils zip unzip
+                  googletest wine64 xvfb xauth xdotool imagemagick) ;;
+  *) echo "usage: $0 run|test|shots|bench|package|windows" >&2; exit 2 ;;
 esac
 # make test also builds and runs the bank's fuzz target: clang with libFuzzer.
 # The fuzzer and sanitizer runtimes are in libclang-rt-14-dev, which clang only

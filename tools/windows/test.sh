@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The Windows build's tests, run under Wine on a private X server:
+#
+#   tools/windows/test.sh BUILD_FOLDER DIST_FOLDER SHOTS_FOLDER
+#
+# 1. builds the Windows zip (make-zip.sh) and the test suites for Windows
+#    (GoogleTest cross-built from Debian's source, QTest from the cross Qt),
+#    with the reserved names left at their defaults;
+# 2. in a fresh Wine prefix that maps no fonts, runs the engine suite and the
+#    two UI suites (on the windows platform plugin, one at a time);
+# 3. starts english-test.exe out of the unpacked zip, checks that the window
+#    "Тест по английскому" covers the screen, saves a screenshot of the login
+#    screen as SHOTS_FOLDER/windows-login.png, types a name and Enter, and
+#    saves the first question as SHOTS_FOLDER/windows-question.png.
+# Fails on any failure; stops Wine and the X server in every case.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+usage="usage: $0 BUILD_FOLDER DIST_FOLDER SHOTS_FOLDER"
+wb=${1:?$usage}
+dist=${2:?$usage}
+shots=${3:?$usage}
+mkdir -p "$wb" "$dist" "$shots"
+wb=$(cd "$wb" && pwd)
+dist=$(cd "$dist" && pwd)
+shots=$(cd "$shots" && pwd)
+# shellcheck source=common.sh
+. "$root/tools/windows/common.sh"
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX="$wb/wineprefix"
+export WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer prompts, no menu entries on the build machine.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+
+# --- Inside the private X server ------------------------------------------------
+if [[ "${4:-}" == --under-x ]]; then
+  qt=$5
+  gtest=$6
+  stop_wine() {
+    timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
+    timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
+  }
+  trap stop_wine EXIT
+  fail=0
+
+  # A fresh prefix every time: what a bare Wine has, and nothing left over.
+  # A persistent wineserver and one warm-up run first, so the services the
+  # first Wine process starts hold no pipe of a later command.
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # Wine also offers the build machine's own fonts (through fontconfig) to
+  # Windows programs. An empty font configuration hides them, so that the
+  # program has only what a PC without the layout's faces has: a bare Wine
+  # has no fonts at all, and nothing maps the faces to others.
+  cat >"$wb/fonts-none.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>$wb/fontconfig-cache</cachedir></fontconfig>
+EOF
+  export FONTCONFIG_FILE="$wb/fonts-none.conf"
+  say "creating a fresh Wine prefix"
+  "$wineserver" -p
+  timeout 300 "$wine" wineboot --init </dev/null >"$wb/wine-boot.log" 2>&1 ||
+    die "wineboot failed (see $wb/wine-boot.log)"
+  timeout 120 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+  # The suites find the Qt and MinGW DLLs on the path; the Qt plugins lie
+  # beside Qt's DLLs, where Qt looks for them.
+  runtime_dirs=$(mingw_runtime_dlls | xargs -n1 dirname | sort -u)
+  WINEPATH=$(winpath "$qt/bin")
+  for d in $runtime_dirs; do WINEPATH+=";$(winpath "$d")"; done
+  export WINEPATH
+
+  started=$SECONDS
+  say "building the test suites for Windows"
+  build_program "$wb/test" "$qt" -DENGLISH_TEST_BUILD_TESTS=ON \
+    -DCMAKE_PREFIX_PATH="$qt;$gtest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh"
+  say "test suites built in $((SECONDS - started)) s"
+
+  started=$SECONDS
+  say "engine suite"
+  if WINE_RUN_TIMEOUT=300 "$here/wine-run.sh" "$wb/test/tests/engine_tests.exe" --gtest_brief=1 \
+       </dev/null >"$wb/engine_tests.txt" 2>&1; then
+    tail -n 3 "$wb/engine_tests.txt" >&2
+  else
+    cat "$wb/engine_tests.txt" >&2
+    say "FAILED: engine suite"
+    fail=1
+  fi
+
+  # QTest's own output does not reach a pipe under Wine: it is written to a file.
+  for suite in main_window about_box; do
+    say "$suite suite"
+    out="$wb/${suite}_tests.txt"
+    rm -f "$out"
+    if WINE_RUN_TIMEOUT=300 "$here/wine-run.sh" "$wb/test/tests/${suite}_tests.exe" \
+         -o "$(winpath "$wb")\\${suite}_tests.txt,txt" </dev/null >"$wb/${suite}_tests.wine.log" 2>&1 &&
+       grep -q '^Totals: .* 0 failed' "$out"; then
+      grep '^Totals:' "$out" >&2
+    else
+      if [[ -f "$out" ]]; then grep -E '^(FAIL|XPASS|QFATAL|Totals)|Loc:' "$out" >&2 || cat "$out" >&2
+      else cat "$wb/${suite}_tests.wine.log" >&2; fi
+      say "FAILED: $suite suite"
+      fail=1
+    fi
+  done
+  say "suites run in $((SECONDS - started)) s"
+
+  # The real program, out of the zip, with nothing on the path.
+  started=$SECONDS
+  unzipped="$wb/unzipped"
+  rm -rf "$unzipped"
+  mkdir -p "$unzipped"
+  timeout 120 unzip -q "$dist/english-test-windows-x64.zip" -d "$unzipped"
+  say "starting english-test.exe from the zip"
+  (cd "$unzipped/english-test" && WINEPATH= exec timeout -k 10 300 "$wine" english-test.exe \
+     </dev/null >"$wb/english-test.wine.log" 2>&1) &
+  program=$!
+  title='^Тест по английскому$'
+  window=""
+  for _ in $(seq 120); do
+    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
+    [[ -n "$window" ]] && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.5
+  done
+  if [[ -z "$window" ]]; then
+    cat "$wb/english-test.wine.log" >&2
+    say "FAILED: no window titled \"Тест по английскому\" appeared"
+    fail=1
+  else
+    sleep 3 # the first paint
+    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    say "window $window at $X,$Y, $WIDTH x $HEIGHT on a $screen_w x $screen_h screen"
+    if [[ "$X,$Y,$WIDTH,$HEIGHT" != "0,0,$screen_w,$screen_h" ]]; then
+      say "FAILED: the window does not cover the screen"
+      fail=1
+    fi
+    shot="$shots/windows-login.png"
+    timeout 60 import -window root "$shot"
+    # A blank or black screen has no spread of colours.
+    spread=$(timeout 60 convert "$shot" -colorspace Gray -format '%[fx:int(standard_deviation*1000)]' info:)
+    if [[ "$spread" -lt 50 ]]; then
+      say "FAILED: the screenshot is nearly uniform (spread $spread)"
+      fail=1
+    fi
+    say "screenshot of the login screen: $shot"
+
+    # A name typed as a test taker would, and Enter: the first question.
+    timeout 30 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    timeout 30 xdotool type --delay 60 "Anna"
+    timeout 30 xdotool key Return
+    sleep 3
+    question="$shots/windows-question.png"
+    timeout 60 import -window root "$question"
+    changed=$(timeout 60 compare -metric AE -fuzz 5% "$shot" "$question" null: 2>&1 || true)
+    if [[ ! "$changed" =~ ^[0-9]+$ || "$changed" -lt 10000 ]]; then
+      say "FAILED: typing a name and Enter did not bring up the first question ($changed pixels changed)"
+      fail=1
+    fi
+    say "screenshot of the first question: $question"
+  fi
+  kill "$program" 2>/dev/null || true
+  say "program checked in $((SECONDS - started)) s"
+  [[ $fail -eq 0 ]] || die "the Windows tests FAILED"
+  say "all Windows tests passed"
+  exit 0
+fi
+
+# --- Outside: build what needs no Wine, then start the X server -----------------
+qt=$(qt_prefix)
+
+# GoogleTest, from the source Debian ships, for Windows.
+gtest="$wb/gtest-install"
+if [[ ! -f "$gtest/.complete" ]]; then
+  started=$SECONDS
+  say "building GoogleTest for Windows"
+  rm -rf "$wb/gtest" "$gtest"
+  cmake -S /usr/src/googletest -B "$wb/gtest" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$gtest" -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF \
+    >"$wb/gtest.log" 2>&1 &&
+  cmake --build "$wb/gtest" --parallel "$jobs" >>"$wb/gtest.log" 2>&1 &&
+  cmake --install "$wb/gtest" >>"$wb/gtest.log" 2>&1 ||
+    { tail -n 30 "$wb/gtest.log" >&2; die "GoogleTest failed to build (see $wb/gtest.log)"; }
+  touch "$gtest/.complete"
+  say "GoogleTest built in $((SECONDS - started)) s"
+fi
+
+"$here/make-zip.sh" "$wb" "$dist"
+
+# Each step inside has its own timeout; xvfb-run stops the X server when the
+# inner run ends, whichever way it ends.
+trap 'timeout 30 "$wineserver" -k >/dev/null 2>&1 || true' EXIT
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  "$0" "$wb" "$dist" "$shots" --under-x "$qt" "$gtest"
