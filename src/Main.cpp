@@ -602,6 +602,10 @@ void TFrmMain::SetTimerInterval(int milliseconds)
 
 void TFrmMain::WarningBox(const std::string &text)
 {
+    // The clock runs on while the abort or exit question is open, and time may
+    // run out then: the question goes, answered No, before the warning comes, so
+    // that none is left over the login screen where its answer means nothing.
+    CloseOpenQuestions();
     ShowWarningBox(this, FromUtf8(text));
     ReturnFromModal();
 }
