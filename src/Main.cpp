@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "Fonts.h"
+#include "HeldKeys.h"
 #include "MainLayout.h"
 #include "MessageBoxes.h"
 #include "Widgets.h"
@@ -201,6 +202,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
     engine_ = std::make_unique<engine::TestEngine>(
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
 
+    HeldKeys::Instance();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -373,9 +375,13 @@ void TFrmMain::SpeedButton1Click()
         ReturnFromModal();
 }
 
+// Each step that puts up a new screen tells the key gate, so that a key held
+// down since before acts no more on it.
+
 void TFrmMain::Button1Click()
 {
     engine_->StartTest();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::SpeedButton2Click()
@@ -386,11 +392,13 @@ void TFrmMain::SpeedButton2Click()
 void TFrmMain::Button2Click()
 {
     engine_->Button2Click();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::Button3Click()
 {
     engine_->Button3Click();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::Timer1Timer()
@@ -429,8 +437,9 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the visible default button wherever the focus is. A key
-        // held down repeats, and each repeat would answer a question unseen: only
-        // a real press counts.
+        // held down repeats, and each repeat would answer a question unseen: the
+        // key gate (HeldKeys) drops the repeats the window system sends, and a
+        // repeat flagged as such never counts here either.
         if (!key->isAutoRepeat())
             if (QPushButton *button = VisibleDefaultButton())
                 button->click();
@@ -623,4 +632,6 @@ void TFrmMain::ReturnFromModal()
     // window when a box closes; ask for it, so the test taker can type on.
     if (isVisible())
         activateWindow();
+    // A key that closed the box, still held, must not act on the window.
+    HeldKeys::NewScreen();
 }
