@@ -1,6 +1,7 @@
 #include "About.h"
 #include "Look.h"
 #include "Main.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,7 +34,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A display that cannot be opened, or no font to draw the texts with, is
+    // said in one line too.
+    startup::HoldToolkitMessages();
     QApplication app(argc, argv);
+    if (!startup::FontsUsable())
+        return 1;
+    startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));

@@ -10,3 +10,8 @@ foreach(suite main_window about_box held_keys)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 300)
 endforeach()
+
+# The program's own one-line messages where it cannot start (no display, no fonts).
+add_test(NAME startup_messages
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/startup_messages_test.sh $<TARGET_FILE:english-test>)
+set_tests_properties(startup_messages PROPERTIES TIMEOUT 120)
