@@ -8,7 +8,7 @@ set -euo pipefail
 want=(build-essential cmake qt6-base-dev libgl-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
-  test) want+=(libgtest-dev) ;;
+  test) want+=(libgtest-dev xvfb xauth xdotool dbus at-spi2-core python3-pyatspi) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
   *) echo "usage: $0 run|test|shots|bench" >&2; exit 2 ;;
