@@ -199,11 +199,12 @@ QString PlainLineLabel::DisplayedText(const QString &text, const QFontMetrics &m
         return whole;
 
     // The longest start of the name, cut between characters as the reader sees
-    // them, that fits with the ellipsis; the ellipsis stays outside the isolate,
-    // next to the "]".
+    // them, that fits with an ellipsis. The ellipsis goes inside the isolate, at
+    // the cut: on the right of a left-to-right name, on the left of one written
+    // right to left.
     const QString ellipsis(QChar(0x2026));
     auto cut = [&](qsizetype length) {
-        return open + Isolated(inner.left(length)) + ellipsis + close;
+        return open + Isolated(inner.left(length) + ellipsis) + close;
     };
     QList<qsizetype> boundaries;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, inner);

@@ -68,7 +68,7 @@ protected:
 // What stands between a "[" at the start and a "]" at the end is drawn as a
 // unit of its own (a Unicode directional isolate), so that right-to-left text
 // or stray direction marks in it cannot move the brackets. A name that does not
-// fit is cut with an ellipsis before the "]". text() keeps the text as set.
+// fit is cut with an ellipsis where it is cut. text() keeps the text as set.
 class PlainLineLabel : public QLabel {
     Q_OBJECT
 public:

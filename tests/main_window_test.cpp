@@ -346,7 +346,7 @@ private slots:
                      qPrintable(QStringLiteral("U+%1 drawn").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
         QVERIFY(w.Label3->fontMetrics().horizontalAdvance(shown) <= w.Label3->contentsRect().width());
         if (plain.isEmpty()) {
-            QVERIFY(shown.endsWith(QStringLiteral("\u2069\u2026]")));
+            QVERIFY(shown.endsWith(QStringLiteral("\u2026\u2069]")));
         } else {
             QString bare = shown;
             bare.remove(QChar(0x2068)).remove(QChar(0x2069));
