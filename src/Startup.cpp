@@ -46,8 +46,13 @@ QByteArray DisplayProblem()
         what = "cannot open the display \"" + x11 + "\": no X server answers there";
     else
         what = "cannot open a display to show the window on";
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return what + "; start the program in a running desktop session, or on a virtual screen: "
                   "xvfb-run -s '-screen 0 1024x768x24' english-test";
+#else
+    return what + " (the window system plugin in the platforms folder beside the program may "
+                  "be missing); install the program again";
+#endif
 }
 
 void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -72,8 +77,13 @@ bool FontsUsable()
 {
     if (!QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         return true;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     Say("no font with Cyrillic letters is installed, so no text could be read; install one "
         "(on Debian: fonts-dejavu-core or fonts-liberation2) and start the program again");
+#else
+    Say("no font with Cyrillic letters is available, so no text could be read; install one "
+        "and start the program again");
+#endif
     return false;
 }
 
