@@ -26,6 +26,12 @@ fi
 "$launcher" --launch-immediately &
 launcher_pid=$!
 trap 'kill "$launcher_pid" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+# The program finds the accessibility bus through this name on the session bus.
+for _ in $(seq 50); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && break
+  sleep 0.1
+done
 
 # Debian's Python, which has the accessibility bindings.
 /usr/bin/python3 "$here/held_keys_e2e.py" "$program"
