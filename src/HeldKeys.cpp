@@ -12,7 +12,9 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     Hold &hold = holds_[key];
     bool continues = false;
     if (flagged) {
-        continues = true; // a repeat of a key first pressed before anything was seen: began 0
+        // A repeat. Of a key whose first press was never seen, the hold counts as
+        // begun before anything else (number 0).
+        continues = true;
     } else if (known && hold.down) {
         // A second press without a release: repeats reported as presses alone.
         continues = true;

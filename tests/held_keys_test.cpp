@@ -220,6 +220,32 @@ private slots:
         QVERIFY(w.Timer1->isActive());
     }
 
+    void keysThatDoNotMoveTheTestOnStillRepeat_data()
+    {
+        QTest::addColumn<bool>("inList"); // Down in the option list, else a letter in the name box
+        QTest::newRow("Down in the option list") << true;
+        QTest::newRow("a letter in the name box") << false;
+    }
+
+    void keysThatDoNotMoveTheTestOnStillRepeat()
+    {
+        QFETCH(bool, inList);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (inList) {
+            p.LogIn(QStringLiteral("Ученик"));
+            w.LB->setFocus();
+        }
+        KeyScript keys = inList ? KeyScript(Qt::Key_Down, 116, QString())
+                                : KeyScript(Qt::Key_A, 38, QStringLiteral("a"));
+        keys.Hold(0, 1500);
+        QVERIFY(keys.Run());
+        if (inList)
+            QCOMPARE(w.LB->currentRow(), w.LB->count() - 1);
+        else
+            QVERIFY2(w.Edit1->text().size() > 10, qPrintable(w.Edit1->text()));
+    }
+
     void aBoxTakesOnlyPressesBegunAfterIt_data()
     {
         QTest::addColumn<QString>("opener"); // what opens the box while Enter is held
