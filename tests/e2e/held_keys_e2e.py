@@ -268,18 +268,26 @@ def main():
         time.sleep(0.5)
         log("the program is up")
 
-        held_enter_on_an_empty_name()
-        type_name("Student")
-        press_enter()
-        wait_for("question 1", lambda: question() == 1, 5)
-        held_enter_on_a_question("normal clock", 2)
-        first_tick = clock()
-        time.sleep(1.5)
-        if clock() == first_tick:
-            fail("the clock does not run (%s)" % first_tick)
-        held_enter_while_the_abort_question_comes_up(3)
-        held_enter_through_time_up()
-        exit_by_keyboard(program)
+        def log_in_and_hold():
+            type_name("Student")
+            press_enter()
+            if wait_for("question 1", lambda: question() == 1, 5):
+                held_enter_on_a_question("normal clock", 2)
+            first_tick = clock()
+            time.sleep(1.5)
+            if clock() == first_tick:
+                fail("the clock does not run (%s)" % first_tick)
+
+        # Each case starts where the one before left the program: after a
+        # failure the rest would only report its consequences.
+        for case in (held_enter_on_an_empty_name,
+                     log_in_and_hold,
+                     lambda: held_enter_while_the_abort_question_comes_up(3),
+                     held_enter_through_time_up,
+                     lambda: exit_by_keyboard(program)):
+            case()
+            if failures:
+                break
     finally:
         if program.poll() is None:
             program.kill()
