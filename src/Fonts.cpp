@@ -88,6 +88,14 @@ QString FontFamilyFor(const QString &windowsFace)
 #endif
 }
 
+void RegisterStandInFonts()
+{
+#ifdef Q_OS_WIN
+    // The first look-up registers every stand-in the system needs.
+    WindowsFamilyFor(QString::fromLatin1(substitutes[0].windows));
+#endif
+}
+
 QFont UiFont(const QString &windowsFace, int pixelHeight, bool bold)
 {
     QFont font;

@@ -13,3 +13,8 @@ QFont UiFont(const QString &windowsFace, int pixelHeight, bool bold = false);
 // The family used for a Windows face on this system: the face itself or its
 // stand-in.
 QString FontFamilyFor(const QString &windowsFace);
+
+// Makes the stand-ins the program carries available where the system lacks a
+// face of the layout (Windows builds; elsewhere the system's fonts are used).
+// Called once the application object exists, before any text is laid out.
+void RegisterStandInFonts();

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "Fonts.h"
+#include "HeldKeys.h"
 #include "TextFit.h"
 #include "MainLayout.h"
 #include "MessageBoxes.h"
@@ -205,6 +206,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
     engine_ = std::make_unique<engine::TestEngine>(
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
 
+    HeldKeys::Instance();
     SetUpAccessibility();
     SetUpShortcuts();
 
@@ -378,9 +380,13 @@ void TFrmMain::SpeedButton1Click()
         ReturnFromModal();
 }
 
+// Each step that puts up a new screen tells the key gate, so that a key held
+// down since before acts no more on it.
+
 void TFrmMain::Button1Click()
 {
     engine_->StartTest();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::SpeedButton2Click()
@@ -391,11 +397,13 @@ void TFrmMain::SpeedButton2Click()
 void TFrmMain::Button2Click()
 {
     engine_->Button2Click();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::Button3Click()
 {
     engine_->Button3Click();
+    HeldKeys::NewScreen();
 }
 
 void TFrmMain::Timer1Timer()
@@ -443,8 +451,9 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the visible default button wherever the focus is. A key
-        // held down repeats, and each repeat would answer a question unseen: only
-        // a real press counts.
+        // held down repeats, and each repeat would answer a question unseen: the
+        // key gate (HeldKeys) drops the repeats the window system sends, and a
+        // repeat flagged as such never counts here either.
         if (!key->isAutoRepeat())
             if (QPushButton *button = VisibleDefaultButton())
                 button->click();
@@ -620,6 +629,10 @@ void TFrmMain::SetTimerInterval(int milliseconds)
 
 void TFrmMain::WarningBox(const std::string &text)
 {
+    // The clock runs on while the abort or exit question is open, and time may
+    // run out then: the question goes, answered No, before the warning comes, so
+    // that none is left over the login screen where its answer means nothing.
+    CloseOpenQuestions();
     ShowWarningBox(this, FromUtf8(text));
     ReturnFromModal();
 }
@@ -637,6 +650,8 @@ void TFrmMain::ReturnFromModal()
     // window when a box closes; ask for it, so the test taker can type on.
     if (isVisible())
         activateWindow();
+    // A key that closed the box, still held, must not act on the window.
+    HeldKeys::NewScreen();
 }
 
 // Screen reader and keyboard reach.

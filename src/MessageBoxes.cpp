@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -28,6 +30,13 @@ protected:
     }
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
+
+// The question boxes open now, innermost last.
+QList<QPointer<QuestionBox>> &OpenQuestions()
+{
+    static QList<QPointer<QuestionBox>> open;
+    return open;
+}
 
 // QMessageBox wraps its text at about 500 pixels; a line of the program's texts
 // stays one line, as the texts are written, while it fits on the screen.
@@ -68,6 +77,18 @@ bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     KeepLinesWhole(box);
+    OpenQuestions().append(&box);
     box.exec();
+    OpenQuestions().removeAll(&box);
     return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+void CloseOpenQuestions()
+{
+    // Closing a box ends its event loop once control gets back to it; no button
+    // has been clicked, so AskQuestion returns false.
+    const QList<QPointer<QuestionBox>> open = OpenQuestions();
+    for (const QPointer<QuestionBox> &box : open)
+        if (box && box->isVisible())
+            box->done(QMessageBox::No);
 }

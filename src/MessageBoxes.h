@@ -15,3 +15,6 @@ void ShowWarningBox(QWidget *owner, const QString &text);
 // no way to cancel it, so Escape and the window's close request do nothing.
 // Returns true for Yes.
 bool AskQuestion(QWidget *owner, const QString &caption, const QString &text);
+
+// Closes every question box that is open; each counts as answered No.
+void CloseOpenQuestions();

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextBoundaryFinder>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -138,19 +139,100 @@ PlainLineLabel::PlainLineLabel(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
+namespace {
+
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+
+bool IsControl(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+QString ControlsAsBlanks(QString text)
+{
+    for (QChar &c : text)
+        if (IsControl(c.unicode()))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// `text` as one directional isolate that takes its direction from its first
+// strong character. Isolates the text opens are closed before the end, and a
+// stray closing one, which would end this isolate early, is left out; the end
+// of an isolate ends every embedding and override opened inside it.
+QString Isolated(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(kFirstStrongIsolate);
+    int open = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x2066 && u <= 0x2068) {
+            ++open;
+        } else if (u == kPopDirectionalIsolate) {
+            if (open == 0)
+                continue;
+            --open;
+        }
+        out += c;
+    }
+    out += QString(open + 1, QChar(kPopDirectionalIsolate));
+    return out;
+}
+
+} // namespace
+
+QString PlainLineLabel::DisplayedText(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (text.isEmpty())
+        return text;
+    const bool bracketed = text.size() >= 2 && text.front() == QLatin1Char('[') &&
+                           text.back() == QLatin1Char(']');
+    const QString open = bracketed ? QStringLiteral("[") : QString();
+    const QString close = bracketed ? QStringLiteral("]") : QString();
+    const QString inner = ControlsAsBlanks(bracketed ? text.mid(1, text.size() - 2) : text);
+
+    const QString whole = open + Isolated(inner) + close;
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+
+    // The longest start of the name, cut between characters as the reader sees
+    // them, that fits with an ellipsis. The ellipsis goes inside the isolate, at
+    // the cut: on the right of a left-to-right name, on the left of one written
+    // right to left.
+    const QString ellipsis(QChar(0x2026));
+    auto cut = [&](qsizetype length) {
+        return open + Isolated(inner.left(length) + ellipsis) + close;
+    };
+    QList<qsizetype> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, inner);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < inner.size();
+         at = finder.toNextBoundary())
+        boundaries.append(at);
+    qsizetype low = 0; // index into boundaries of the longest cut known to fit, plus one
+    qsizetype high = boundaries.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(cut(boundaries[middle - 1])) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return cut(low == 0 ? 0 : boundaries[low - 1]);
+}
+
 QString PlainLineLabel::displayedText() const
 {
-    QString shown = text();
-    for (QChar &c : shown) {
-        const char16_t u = c.unicode();
-        if (u < 0x20)
-            c = QChar(char16_t(0x2400 + u)); // the control pictures block
-        else if (u == 0x7F)
-            c = QChar(char16_t(0x2421));
-        else if (u == 0x2028 || u == 0x2029)
-            c = QChar(char16_t(0x2424));
+    const int width = contentsRect().width();
+    if (cachedWidth_ != width || cachedText_ != text() || cachedFont_ != font()) {
+        cachedShown_ = DisplayedText(text(), fontMetrics(), width);
+        cachedText_ = text();
+        cachedFont_ = font();
+        cachedWidth_ = width;
     }
-    return fontMetrics().elidedText(shown, Qt::ElideRight, contentsRect().width());
+    return cachedShown_;
 }
 
 void PlainLineLabel::paintEvent(QPaintEvent *)
@@ -158,7 +240,10 @@ void PlainLineLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.setFont(font());
-    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, displayedText());
+    // Left to right whatever the layout's direction, so "[" leads and "]" ends.
+    painter.drawText(contentsRect(),
+                     int(alignment()) | Qt::TextSingleLine | Qt::TextForceLeftToRight,
+                     displayedText());
 }
 
 FlatBevelLabel::FlatBevelLabel(QWidget *parent) : QLabel(parent)

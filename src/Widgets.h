@@ -63,18 +63,29 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A one-line plain-text label for text typed by the user: control characters
-// are drawn as visible symbols, and text that does not fit ends in an ellipsis.
-// text() keeps the text as it was set.
+// A one-line plain-text label for text typed by the user, such as "[name]".
+// Control characters (tabs and line breaks among them) are drawn as blanks.
+// What stands between a "[" at the start and a "]" at the end is drawn as a
+// unit of its own (a Unicode directional isolate), so that right-to-left text
+// or stray direction marks in it cannot move the brackets. A name that does not
+// fit is cut with an ellipsis where it is cut. text() keeps the text as set.
 class PlainLineLabel : public QLabel {
     Q_OBJECT
 public:
     explicit PlainLineLabel(QWidget *parent = nullptr);
     // What is drawn for the current text at the current width.
     QString displayedText() const;
+    // The text as drawn when `width` pixels of `metrics` are free.
+    static QString DisplayedText(const QString &text, const QFontMetrics &metrics, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    mutable QString cachedText_;
+    mutable QString cachedShown_;
+    mutable QFont cachedFont_;
+    mutable int cachedWidth_ = -1;
 };
 
 // A plain-text label with a flat one-pixel border in the shadow colour; the

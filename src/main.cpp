@@ -1,6 +1,8 @@
 #include "About.h"
+#include "Fonts.h"
 #include "Look.h"
 #include "Main.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,7 +35,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A display that cannot be opened, or no font to draw the texts with, is
+    // said in one line too.
+    startup::HoldToolkitMessages();
     QApplication app(argc, argv);
+    RegisterStandInFonts();
+    if (!startup::FontsUsable())
+        return 1;
+    startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));

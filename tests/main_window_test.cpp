@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScreen>
+#include <QTextLayout>
 
 using engine::Control;
 
@@ -227,32 +228,52 @@ private slots:
         QCOMPARE(w.ProgressBar1->value(), 1);
     }
 
-    void timeUpDuringTheAbortQuestion()
+    void timeUpClosesAnOpenQuestion_data()
     {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("abort") << kAbort;
+        QTest::newRow("exit") << kExit;
+    }
+
+    void timeUpClosesAnOpenQuestion()
+    {
+        QFETCH(QString, caption);
         Program p;
         TFrmMain &w = *p.FrmMain;
         p.LogIn(QStringLiteral("Fast forward"));
         QCOMPARE(w.Timer1->interval(), 10);
         bool timeUp = false;
-        WhenBox(kAbort, [&](QWidget *abortBox) {
-            // The fast clock runs out while the question is open.
-            WhenBox(kWarning, [&](QWidget *warning) {
+        bool questionGone = false;
+        WhenBox(caption, [&](QWidget *question) {
+            // The fast clock runs out while the question is open; the question
+            // must be gone by the time the warning shows.
+            QPointer<QWidget> asked = question;
+            WhenBox(kWarning, [&, asked](QWidget *warning) {
                 timeUp = true;
+                questionGone = !asked || !asked->isVisible();
                 QCOMPARE(qobject_cast<QMessageBox *>(warning)->text(),
                          QStringLiteral("Извините. Время, отведенное на тест, истекло. "
                                         "Попробуйте в другой раз!"));
                 QVERIFY(!w.Timer1->isActive());
                 BoxButton(warning, QMessageBox::Ok)->click();
             });
-            QTRY_VERIFY_WITH_TIMEOUT(timeUp && QApplication::activeModalWidget() == abortBox, 60000);
-            QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
-            BoxButton(abortBox, QMessageBox::Yes)->click();
         });
-        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        // Should the question stay open, it is closed after a minute so the test ends.
+        QTimer::singleShot(60000, &w, [] {
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        QTest::mouseClick(caption == kAbort ? static_cast<QWidget *>(w.SpeedButton2)
+                                            : static_cast<QWidget *>(w.SpeedButton1),
+                          Qt::LeftButton);
         QVERIFY(timeUp);
+        QVERIFY(questionGone);
+        // The question counted as No: the program runs on, on the login screen.
+        QVERIFY(w.isVisible());
         QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
         QCOMPARE(w.Edit1->text(), QString());
         QVERIFY(!w.Timer1->isActive());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void exitAsksFirst()
@@ -283,27 +304,70 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("markup") << QStringLiteral("<b>x</b>") << QStringLiteral("[<b>x</b>]");
-        QTest::newRow("ampersand") << QStringLiteral("A&B") << QStringLiteral("[A&B]");
-        QTest::newRow("entity") << QStringLiteral("&lt;i&gt;") << QStringLiteral("[&lt;i&gt;]");
-        QTest::newRow("long") << QString(3000, QLatin1Char('W')) << QStringLiteral("[%1]").arg(QString(3000, QLatin1Char('W')));
-        QTest::newRow("control") << QStringLiteral("a\tb\x01" "c") << QStringLiteral("[a\tb\x01" "c]");
+        // What the label draws with the isolate marks taken out; empty for a name
+        // too long to show whole.
+        QTest::addColumn<QString>("plain");
+        const QString w3000(3000, QLatin1Char('W'));
+        auto row = [](const char *name, const QString &typed, const QString &plain) {
+            QTest::newRow(name) << typed << QStringLiteral("[%1]").arg(typed) << plain;
+        };
+        row("markup", QStringLiteral("<b>x</b>"), QStringLiteral("[<b>x</b>]"));
+        row("ampersand", QStringLiteral("A&B"), QStringLiteral("[A&B]"));
+        row("entity", QStringLiteral("&lt;i&gt;"), QStringLiteral("[&lt;i&gt;]"));
+        row("long", w3000, QString());
+        row("control", QStringLiteral("a\tb\x01" "c"), QStringLiteral("[a b c]"));
+        row("line breaks", QStringLiteral("a\nb\r\nc\u2028d\u0085" "e\x7f" "f"),
+            QStringLiteral("[a b  c d e f]"));
+        row("unclosed override", QStringLiteral("\u202E" "abc"), QStringLiteral("[\u202E" "abc]"));
+        row("stray isolate end", QStringLiteral("\u2069\u202E" "abc"), QStringLiteral("[\u202E" "abc]"));
+        row("unclosed isolate", QStringLiteral("\u2067" "abc \u202B" "d"),
+            QStringLiteral("[\u2067" "abc \u202B" "d]"));
+        row("right to left", QStringLiteral("\u05D0\u05D1 12 \u0627\u0644"),
+            QStringLiteral("[\u05D0\u05D1 12 \u0627\u0644]"));
+        row("long override", QStringLiteral("\u202E<i>\t") + w3000, QString());
     }
 
     void namesShowAsPlainText()
     {
         QFETCH(QString, typed);
         QFETCH(QString, caption);
+        QFETCH(QString, plain);
         Program p;
         TFrmMain &w = *p.FrmMain;
         w.Edit1->setText(typed);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.Label3->text(), caption);
         QCOMPARE(w.Label3->textFormat(), Qt::PlainText);
-        const QString shown = w.Label3->displayedText();
-        QVERIFY(!shown.contains(QLatin1Char('\t')) && !shown.contains(QChar(1)));
-        QVERIFY(w.Label3->fontMetrics().horizontalAdvance(shown) <= w.Label3->contentsRect().width());
         QCOMPARE(w.Label3->height(), 25);
+
+        const QString shown = w.Label3->displayedText();
+        for (const QChar c : shown)
+            QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x2028) && c != QChar(0x2029),
+                     qPrintable(QStringLiteral("U+%1 drawn").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+        QVERIFY(w.Label3->fontMetrics().horizontalAdvance(shown) <= w.Label3->contentsRect().width());
+        if (plain.isEmpty()) {
+            QVERIFY(shown.endsWith(QStringLiteral("\u2026\u2069]")));
+        } else {
+            QString bare = shown;
+            bare.remove(QChar(0x2068)).remove(QChar(0x2069));
+            QCOMPARE(bare, plain);
+        }
+
+        // Drawn left to right, "[" comes first and "]" last, whatever the name holds.
+        QTextLayout layout(shown, w.Label3->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1 << 20);
+        layout.endLayout();
+        const QFontMetricsF fm(w.Label3->font());
+        const qsizetype n = shown.size();
+        QCOMPARE(line.cursorToX(0), 0.0);
+        QCOMPARE(line.cursorToX(1), fm.horizontalAdvance(QLatin1Char('[')));
+        QCOMPARE(line.cursorToX(n), line.naturalTextWidth());
+        QCOMPARE(line.cursorToX(n - 1), line.naturalTextWidth() - fm.horizontalAdvance(QLatin1Char(']')));
     }
 
     void anchorsFollowTheScreen_data()

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <cstdint>
+
+// Which key presses are new and which only continue a key held down.
+//
+// A held key repeats. Qt flags a repeat only where the window system says so:
+// on X11 it recognises the release and press pair of a repeat only when both
+// are already waiting when it reads the release, and with a busy event loop
+// (the clock ticking) most pairs arrive one at a time, as an ordinary release
+// followed by an ordinary press. X gives both events of such a pair the same
+// time stamp, while a person cannot release a key and press it again within a
+// few milliseconds; so a press that follows its key's release within
+// kRepeatGapMs continues the same hold.
+//
+// Each hold is numbered when it begins. When something new comes up (a box, a
+// screen of the test) the number reached is noted, and from then on presses of
+// holds that began before it are not delivered at all: a key held down acts
+// once, where it was first pressed, and a new box only takes presses that began
+// after it appeared.
+class KeyHoldTracker {
+public:
+    // Presses of the same key at most this far after its release continue the hold.
+    static constexpr std::uint64_t kRepeatGapMs = 10;
+
+    // A press of `key` at `timestamp` (milliseconds; 0 when unknown); `flagged`
+    // when the window system marked it as a repeat. Returns whether the press
+    // belongs to a hold that began after the last NewScreen().
+    bool Press(std::uint64_t key, std::uint64_t timestamp, bool flagged);
+    void Release(std::uint64_t key, std::uint64_t timestamp, bool flagged);
+    // Something new has come up: keys down now no longer count for it.
+    void NewScreen();
+    // The keyboard went to another window, or away from the program: a release
+    // may have gone unseen on the way, so no key counts as down any more. Holds
+    // keep their numbers and release times, so repeats are still known.
+    void KeyboardMoved();
+
+private:
+    struct Hold {
+        std::uint64_t began = 0; // number of the hold; 0: began before anything was seen
+        std::uint64_t releasedAt = 0;
+        bool down = false;
+    };
+    QHash<std::uint64_t, Hold> holds_;
+    std::uint64_t lastHold_ = 0;
+    std::uint64_t screenFrom_ = 0;
+};
+
+// The application's gate for key presses. It watches every key event the
+// window system delivers to a window of the program, before any widget sees it,
+// and drops presses that only continue a key held down since before the
+// current box or screen came up. A window or box that is shown or activated
+// counts as new by itself; the main window also says when its screen changes.
+class HeldKeys : public QObject {
+    Q_OBJECT
+public:
+    // Installs the gate on the application the first time it is called.
+    static HeldKeys &Instance();
+    // The current window shows something new: keys held down now must be
+    // released and pressed again before they act.
+    static void NewScreen();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit HeldKeys(QObject *parent);
+    KeyHoldTracker tracker_;
+};

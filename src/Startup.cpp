@@ -1,0 +1,101 @@
+#include "Startup.h"
+
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace startup {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<HeldMessage> held;
+
+void Say(const QByteArray &line)
+{
+    std::fputs("english-test: ", stderr);
+    std::fputs(line.constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// What could not be opened, named after the variables that chose it.
+QByteArray DisplayProblem()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray x11 = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    QByteArray what;
+    if (!platform.isEmpty())
+        what = "cannot start on the window system \"" + platform +
+               "\" that QT_QPA_PLATFORM names";
+    else if (!wayland.isEmpty() && x11.isEmpty())
+        what = "cannot open the Wayland display \"" + wayland + "\": no compositor answers there";
+    else if (!x11.isEmpty())
+        what = "cannot open the display \"" + x11 + "\": no X server answers there";
+    else
+        what = "cannot open a display to show the window on";
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return what + "; start the program in a running desktop session, or on a virtual screen: "
+                  "xvfb-run -s '-screen 0 1024x768x24' english-test";
+#else
+    return what + " (the window system plugin in the platforms folder beside the program may "
+                  "be missing); install the program again";
+#endif
+}
+
+void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        // The only fatal message while the application object is made: no
+        // platform plugin could start. Say it our way, and leave before the abort.
+        Say(DisplayProblem());
+        std::_Exit(1);
+    }
+    held.append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+} // namespace
+
+void HoldToolkitMessages()
+{
+    previousHandler = qInstallMessageHandler(HoldingHandler);
+}
+
+bool FontsUsable()
+{
+    if (!QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
+        return true;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    Say("no font with Cyrillic letters is installed, so no text could be read; install one "
+        "(on Debian: fonts-dejavu-core or fonts-liberation2) and start the program again");
+#else
+    Say("no font with Cyrillic letters is available, so no text could be read; install one "
+        "and start the program again");
+#endif
+    return false;
+}
+
+void ReleaseToolkitMessages()
+{
+    qInstallMessageHandler(previousHandler);
+    const QList<HeldMessage> messages = std::move(held);
+    held.clear();
+    for (const HeldMessage &m : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
+} // namespace startup

@@ -1,0 +1,23 @@
+#pragma once
+
+// Start-up checks that end the program with one line on the error output and
+// exit status 1, instead of the toolkit's abort or a window of empty boxes.
+namespace startup {
+
+// Call before the application object is made. From here until
+// ReleaseToolkitMessages() the toolkit's own messages are held back; should it
+// find no window system to connect to (a display variable naming no X server,
+// Wayland without a compositor, a missing platform plugin), the program says so
+// in one line and exits with status 1 before the toolkit aborts.
+void HoldToolkitMessages();
+
+// Call once the application object exists. False, after saying why in one line,
+// when no font with Cyrillic letters is available: every text would show as
+// empty boxes.
+bool FontsUsable();
+
+// Lets out the messages held back since HoldToolkitMessages() and passes later
+// ones straight through.
+void ReleaseToolkitMessages();
+
+} // namespace startup

@@ -1,0 +1,307 @@
+// Keys held down: the rule that tells a new press from a repeat, and the real
+// windows fed with key events as the window system delivers them, repeats
+// included.
+#include "HeldKeys.h"
+#include "Look.h"
+#include "UiTestSupport.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+const QString kWarning = QStringLiteral("Тест: Внимание");
+const QString kAbort = QStringLiteral("Тест: Прерывание");
+const QString kExit = QStringLiteral("Тест: Выход");
+
+// X11's key code of Enter, as a real keyboard reports it.
+constexpr quint32 kReturnScanCode = 36;
+constexpr quint32 kSpaceScanCode = 65;
+
+// The title of the box that is open, or empty.
+QString OpenBox()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal->windowTitle() : QString();
+}
+
+// A timeline of key events sent where the window system would send them: to
+// the window that has the keyboard. Every step runs from a timer of its own,
+// so a step whose key opens a box (and waits in its event loop) does not hold
+// up the steps after it. Time stamps are the steps' times.
+class KeyScript {
+public:
+    explicit KeyScript(int key, quint32 scanCode, QString text)
+        : key_(key), scanCode_(scanCode), text_(std::move(text))
+    {
+    }
+
+    void Press(int at, bool flagged = false) { Key(at, QEvent::KeyPress, flagged); }
+    void Release(int at, bool flagged = false) { Key(at, QEvent::KeyRelease, flagged); }
+
+    // A key held from `from` to `to`: the press, then after the usual delay of
+    // 660 ms a release and press with one time stamp every 40 ms, as X sends
+    // them when Qt cannot pair them up, then the release.
+    void Hold(int from, int to)
+    {
+        Press(from);
+        for (int t = from + 660; t < to; t += 40)
+            Step(t, [this, t] {
+                Send(QEvent::KeyRelease, t, false);
+                Send(QEvent::KeyPress, t, false);
+            });
+        Release(to);
+    }
+
+    void Step(int at, std::function<void()> action)
+    {
+        last_ = std::max(last_, at);
+        QTimer::singleShot(at, Qt::PreciseTimer, qApp, std::move(action));
+    }
+
+    // Runs every step, and returns whether all ran in time.
+    bool Run()
+    {
+        bool done = false;
+        Step(last_ + 100, [&done] { done = true; });
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < last_ + 20000)
+            QTest::qWait(20);
+        return done;
+    }
+
+private:
+    void Key(int at, QEvent::Type type, bool flagged)
+    {
+        Step(at, [this, at, type, flagged] { Send(type, at, flagged); });
+    }
+
+    void Send(QEvent::Type type, int at, bool flagged)
+    {
+        QWindow *window = QGuiApplication::focusWindow();
+        if (!window)
+            if (QWidget *modal = QApplication::activeModalWidget())
+                window = modal->windowHandle();
+        if (!window)
+            return; // nothing of the program has the keyboard
+        QKeyEvent event(type, key_, Qt::NoModifier, scanCode_, 0, 0, text_, flagged);
+        event.setTimestamp(quint64(100000 + at));
+        QCoreApplication::sendEvent(window, &event);
+    }
+
+    int key_;
+    quint32 scanCode_;
+    QString text_;
+    int last_ = 0;
+};
+
+// The step numbers of presses that a tracker fed `script` lets through.
+// Steps: "P<key>@<ms>" press, "R<key>@<ms>" release, an "f" after either for a
+// repeat the window system flagged, "N" for a new screen, "K" for the keyboard
+// moving to another window.
+QString Delivered(const QString &script)
+{
+    KeyHoldTracker tracker;
+    QStringList out;
+    const QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        QString step = steps[i];
+        if (step == QLatin1String("N")) {
+            tracker.NewScreen();
+            continue;
+        }
+        if (step == QLatin1String("K")) {
+            tracker.KeyboardMoved();
+            continue;
+        }
+        const bool flagged = step.endsWith(QLatin1Char('f'));
+        if (flagged)
+            step.chop(1);
+        const qsizetype at = step.indexOf(QLatin1Char('@'));
+        const auto key = step.mid(1, at - 1).toULongLong();
+        const auto time = step.mid(at + 1).toULongLong();
+        if (step.startsWith(QLatin1Char('P'))) {
+            if (tracker.Press(key, time, flagged))
+                out << QString::number(i);
+        } else {
+            tracker.Release(key, time, flagged);
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class HeldKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ApplyClassicLook();
+    }
+
+    void newPressesAreToldFromRepeats_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("delivered");
+        // X's repeats: release and press with one time stamp, 40 ms apart.
+        QTest::newRow("repeats pass until a new screen")
+            << "P1@1000 R1@1660 P1@1660 R1@1700 P1@1700 N R1@1740 P1@1740 R1@2000 P1@2100"
+            << "0 2 4 9";
+        QTest::newRow("held since before the screen")
+            << "P1@1000 N R1@1660 P1@1660 R1@1700 P1@1700" << "0";
+        QTest::newRow("a hold begun after the screen repeats")
+            << "N P1@1000 R1@1660 P1@1660" << "1 3";
+        QTest::newRow("stamps up to 10 ms apart pair up")
+            << "P1@1000 N R1@1660 P1@1661 R1@1700 P1@1710 R1@1750 P1@1761" << "0 7";
+        QTest::newRow("flagged by the window system")
+            << "P1@1000 N R1@1660f P1@1660f R1@1700f P1@1700f R1@1900 P1@2000" << "0 7";
+        QTest::newRow("repeats as presses alone")
+            << "P1@1000 N P1@1660 P1@1700 R1@1800 P1@1900" << "0 5";
+        QTest::newRow("keys are held apart")
+            << "P1@1000 N P2@1100 R1@1660 P1@1660 R2@1760 P2@1760 R1@1800 P1@1900" << "0 2 6 8";
+        QTest::newRow("a quick second press is new")
+            << "P1@1000 N R1@1080 P1@1130" << "0 3";
+        QTest::newRow("no time stamps: every press after a release is new")
+            << "P1@0 N R1@0 P1@0 R1@0 P1@0" << "0 3 5";
+        QTest::newRow("a key held since before the program started")
+            << "R1@500 P1@500 P2@600f R2@800 P2@900" << "4";
+        // Released while another window had the keyboard: the next press is new,
+        // while repeats that come after it moved are still known.
+        QTest::newRow("release unseen") << "P1@1000 N K P1@5000" << "0 3";
+        QTest::newRow("repeats after the keyboard moved")
+            << "P1@1000 N K R1@1660 P1@1660 R1@1700f P1@1700f" << "0";
+        QTest::newRow("the keyboard moved within a repeat")
+            << "P1@1000 N R1@1660 K P1@1660" << "0";
+        QTest::newRow("X's time stamps wrap at 32 bits")
+            << "P1@4294966000 N R1@4294967290 P1@2 R1@30 P1@80" << "0 5";
+    }
+
+    void newPressesAreToldFromRepeats()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, delivered);
+        QCOMPARE(Delivered(script), delivered);
+    }
+
+    void aHeldKeyMovesTheTestOnOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("space"); // Space on the focused button instead of Enter
+        QTest::newRow("Enter") << QStringLiteral("Ученик") << false;
+        QTest::newRow("Enter, fast clock") << QStringLiteral("Fast forward") << false;
+        QTest::newRow("Space on the button") << QStringLiteral("Ученик") << true;
+    }
+
+    void aHeldKeyMovesTheTestOnOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, space);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(name);
+        QCOMPARE(w.ProgressBar1->value(), 1);
+        if (space)
+            w.Button2->setFocus();
+        KeyScript keys = space ? KeyScript(Qt::Key_Space, kSpaceScanCode, QStringLiteral(" "))
+                               : KeyScript(Qt::Key_Return, kReturnScanCode, QStringLiteral("\r"));
+        int during = 0, after = 0, again = 0;
+        keys.Hold(0, 3000);
+        keys.Step(2900, [&] { during = w.ProgressBar1->value(); });
+        keys.Step(3100, [&] { after = w.ProgressBar1->value(); });
+        keys.Hold(3300, 3400);
+        keys.Step(3500, [&] { again = w.ProgressBar1->value(); });
+        QVERIFY(keys.Run());
+        QCOMPARE(during, 2);
+        QCOMPARE(after, 2);
+        QCOMPARE(again, 3);
+        QVERIFY(w.Timer1->isActive());
+    }
+
+    void keysThatDoNotMoveTheTestOnStillRepeat_data()
+    {
+        QTest::addColumn<bool>("inList"); // Down in the option list, else a letter in the name box
+        QTest::newRow("Down in the option list") << true;
+        QTest::newRow("a letter in the name box") << false;
+    }
+
+    void keysThatDoNotMoveTheTestOnStillRepeat()
+    {
+        QFETCH(bool, inList);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (inList) {
+            p.LogIn(QStringLiteral("Ученик"));
+            w.LB->setFocus();
+        }
+        KeyScript keys = inList ? KeyScript(Qt::Key_Down, 116, QString())
+                                : KeyScript(Qt::Key_A, 38, QStringLiteral("a"));
+        keys.Hold(0, 1500);
+        QVERIFY(keys.Run());
+        if (inList)
+            QCOMPARE(w.LB->currentRow(), w.LB->count() - 1);
+        else
+            QVERIFY2(w.Edit1->text().size() > 10, qPrintable(w.Edit1->text()));
+    }
+
+    void aBoxTakesOnlyPressesBegunAfterIt_data()
+    {
+        QTest::addColumn<QString>("opener"); // what opens the box while Enter is held
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("blank-name warning") << QStringLiteral("Enter") << kWarning;
+        QTest::newRow("abort question") << QStringLiteral("SpeedButton2") << kAbort;
+        QTest::newRow("exit question") << QStringLiteral("SpeedButton1") << kExit;
+        QTest::newRow("about box") << QStringLiteral("SpeedButton3") << QStringLiteral("Form1");
+    }
+
+    void aBoxTakesOnlyPressesBegunAfterIt()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, caption);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (opener != QLatin1String("Enter"))
+            p.LogIn(QStringLiteral("Ученик"));
+        const int question = w.ProgressBar1->value();
+
+        KeyScript keys(Qt::Key_Return, kReturnScanCode, QStringLiteral("\r"));
+        QString whileHeld, afterRelease, afterFreshPress, whileFreshHeld;
+        // Held from before the box: the first press answers a question (or, with
+        // no name, brings up the warning), and the box comes up meanwhile.
+        keys.Hold(0, 2000);
+        if (opener != QLatin1String("Enter"))
+            keys.Step(300, [&] {
+                QTimer::singleShot(0, &w, [&w, opener] {
+                    w.findChild<QAbstractButton *>(opener)->click();
+                });
+            });
+        keys.Step(1950, [&] { whileHeld = OpenBox(); });
+        keys.Step(2300, [&] { afterRelease = OpenBox(); });
+        // A new press answers the box; held on, it does nothing more.
+        keys.Hold(2500, 4000);
+        keys.Step(2600, [&] { afterFreshPress = OpenBox(); });
+        keys.Step(3950, [&] { whileFreshHeld = OpenBox(); });
+        QVERIFY(keys.Run());
+
+        QCOMPARE(whileHeld, caption);
+        QCOMPARE(afterRelease, caption);
+        QCOMPARE(afterFreshPress, QString());
+        QCOMPARE(whileFreshHeld, QString());
+        if (opener == QLatin1String("Enter") || opener == QLatin1String("SpeedButton2")) {
+            // Warning closed, or the test aborted: the login screen, and the
+            // still-held Enter did not bring up the warning again.
+            QVERIFY(w.Edit1->isVisible());
+            QVERIFY(!w.Timer1->isActive());
+        } else if (opener == QLatin1String("SpeedButton1")) {
+            QVERIFY(!w.isVisible()); // Enter answered Yes
+        } else {
+            QCOMPARE(w.ProgressBar1->value(), question + 1); // only the first press answered
+            QVERIFY(w.Timer1->isActive());
+        }
+    }
+};
+
+QTEST_MAIN(HeldKeysTest)
+#include "held_keys_test.moc"
