@@ -203,7 +203,7 @@ def held_enter_while_the_abort_question_comes_up(at_question):
     xdotool("keydown", "Return")
     wait_for("question %d" % (at_question + 1), lambda: question() == at_question + 1, 5)
     time.sleep(1.0)
-    click("[прервать]")
+    click("прервать")
     if wait_for("the abort question", lambda: box_open(ABORT), 5):
         holds_for("the abort question stays while Enter is held", 5.0,
                   lambda: box_open(ABORT) and question() == at_question + 1)
@@ -248,7 +248,7 @@ def held_enter_through_time_up():
 
 def exit_by_keyboard(program):
     log("exit: \"[выход]\", then Enter answers Yes")
-    click("[выход]")
+    click("выход")
     if wait_for("the exit question", lambda: box_open(EXIT), 5):
         press_enter()
     try:
