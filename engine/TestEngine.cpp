@@ -20,7 +20,6 @@ const char *const kTimeUpWarning =
 const char *const kAbortCaption = "Тест: Прерывание";
 const char *const kAbortQuestion =
     "Вы ДЕЙСТВИТЕЛЬНО хотите прервать тестирование?\nВаш результат НЕ БУДЕТ засчитан!";
-const char *const kNextCaption = "Следующий!";
 const char *const kLastCaption = "Готово!";
 
 bool IsBlankOrControl(char c)

@@ -29,6 +29,9 @@ std::string GradeText(int percent);
 // two digits of seconds.
 std::string ClockText(int seconds);
 
+// The next-question button's caption, at creation and on every question but the last.
+inline constexpr const char *kNextCaption = "Следующий!";
+
 // The test: login, 31 questions read from the bank one block at a time, the
 // result, and the 25-minute clock. It keeps its state in six fields and in the
 // window's controls, and changes the window only through the view.

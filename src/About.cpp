@@ -3,6 +3,7 @@
 #include "Credits.h"
 #include "Accessibility.h"
 #include "Fonts.h"
+#include "Forms.h"
 
 #include <QFile>
 #include <algorithm>
@@ -19,30 +20,6 @@
 #endif
 
 namespace {
-
-// A panel with a raised outer and a lowered inner bevel.
-class BevelPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        qDrawShadeRect(&painter, rect(), palette(), false, 1);
-        qDrawShadeRect(&painter, rect().adjusted(1, 1, -1, -1), palette(), true, 1);
-    }
-};
-
-QLabel *MakeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    return label;
-}
 
 // Right edge that no label passes: the heading's and the button's.
 constexpr int kLabelRightEdge = 449;
@@ -109,14 +86,6 @@ QString AuthorLine(const QString &what, const QString &authors)
     return names.isEmpty() ? QString() : what + QStringLiteral(": ") + names;
 }
 
-QString MemoText()
-{
-    QFile file(QStringLiteral(":/about_memo.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 Credits BuiltInCredits()
@@ -130,74 +99,55 @@ Credits BuiltInCredits()
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(462, 323);
-    setFont(UiFont(QStringLiteral("MS Sans Serif"), 11));
-
-    Panel1 = new BevelPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(rect());
-    Panel1->setFont(UiFont(QStringLiteral("Microsoft Sans Serif"), 19));
-
-    Label1 = MakeLabel(Panel1, "Label1", QRect(12, 8, 437, 24),
-                       QStringLiteral("[о программе \"Тест по английскому  языку\"]"));
-    Label1->setFont(UiFont(QStringLiteral("Microsoft Sans Serif"), 19, true));
-    QPalette navy = Label1->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label1->setPalette(navy);
-
-    Label2 = MakeLabel(Panel1, "Label2", QRect(16, 72, 386, 24), QString());
-    Label3 = MakeLabel(Panel1, "Label3", QRect(16, 48, 411, 24), QString());
-    Label4 = MakeLabel(Panel1, "Label4", QRect(16, 96, 426, 24), QString());
-    SetCredits(BuiltInCredits());
-    Label5 = MakeLabel(Panel1, "Label5", QRect(16, 128, 247, 24), QString());
-    // The address is a build setting too: its label is as wide as it needs, within the box.
-    SetFittedText(Label5, QStringLiteral("E-Mail: ") + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
-
-    Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(224, 288, 225, 25);
-    Button1->setFont(UiFont(QStringLiteral("MS Sans Serif"), 11, true));
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-
-    Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(16, 168, 425, 97);
-    Memo1->setFont(UiFont(QStringLiteral("Courier New"), 16));
-    Memo1->setPlainText(MemoText());
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->viewport()->setCursor(Qt::ArrowCursor);
-    QPalette face = Memo1->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Window));
-    Memo1->setPalette(face);
-    Memo1->installEventFilter(this);
-
-    QWidget::setTabOrder(Button1, Memo1);
-    Button1->setFocus();
-
+    const form::Form &description = forms::About();
+    setObjectName(QString::fromLatin1(description.name));
+    setWindowTitle(QString::fromUtf8(description.title));
+    setFixedSize(description.client);
     // The box has no caption bar, so its title is never seen; a screen reader
     // introduces it by its heading, without the brackets, and says the keys.
-    QString heading = Label1->text();
-    heading.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    setAccessibleName(heading);
+    for (const form::Row &row : description)
+        if (row.id == int(forms::AboutControl::Label1))
+            setAccessibleName(QString::fromUtf8(row.text).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
     setAccessibleDescription(KeysHelpText());
-    Panel1->setAccessibleName(heading);
-    Memo1->setAccessibleName(QStringLiteral("От авторов"));
-    Button1->setAccessibleDescription(QStringLiteral("Закрыть, Enter или Escape"));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls()
+{
+    // Built the first time it is needed, so that the program starts without
+    // it; building it takes a few milliseconds, far below what a click notices.
+    if (form_)
+        return;
+    form_ = std::make_unique<form::Built>(forms::About(), this);
+    auto control = [this](forms::AboutControl id) { return form_->byId(int(id)); };
+    using forms::AboutControl;
+    Panel1 = control(AboutControl::Panel1);
+    Label1 = static_cast<QLabel *>(control(AboutControl::Label1));
+    Label2 = static_cast<QLabel *>(control(AboutControl::Label2));
+    Label3 = static_cast<QLabel *>(control(AboutControl::Label3));
+    Label4 = static_cast<QLabel *>(control(AboutControl::Label4));
+    Label5 = static_cast<QLabel *>(control(AboutControl::Label5));
+    Button1 = static_cast<QPushButton *>(control(AboutControl::Button1));
+    Memo1 = static_cast<QPlainTextEdit *>(control(AboutControl::Memo1));
+    form_->LayOut(size(), 1.0);
+
+    SetCredits(credits_);
+    SetFittedText(Label5, Label5->text() + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    Memo1->installEventFilter(this);
+    Button1->setFocus();
+
+    Panel1->setAccessibleName(accessibleName());
 }
 
 void TForm1::SetCredits(const Credits &credits)
 {
+    credits_ = credits;
+    if (!form_)
+        return; // put in when the box is built
     SetFittedText(Label3, AuthorLine(QStringLiteral("Интерфейс"), credits.interfaceAuthors));
     SetFittedText(Label2, AuthorLine(QStringLiteral("Программирование"), credits.programAuthors));
     SetFittedText(Label4, YearLine(credits));
@@ -205,6 +155,8 @@ void TForm1::SetCredits(const Credits &credits)
 
 void TForm1::setVisible(bool visible)
 {
+    if (visible)
+        CreateControls();
     // Centred on the screen the first time; later openings keep that place.
     if (visible && !placed_) {
         QScreen *s = parentWidget() && parentWidget()->screen() ? parentWidget()->screen()

@@ -5,6 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "Form.h"
+
+#include <memory>
+
 // The parts the credit lines are made of; a school sets them when it builds its copy.
 struct Credits {
     QString interfaceAuthors; // «Интерфейс: ...»
@@ -22,27 +26,33 @@ class TForm1 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Builds the controls; the box does so itself the first time it is shown.
+    void CreateControls();
 
     void setVisible(bool visible) override;
 
-    // Puts the credits into Label3, Label2 and Label4. A line too long for the box
+    // Puts the credits into Label3, Label2 and Label4 (once they are built). A line too long for the box
     // ends in "…" at a whole character, and its tooltip gives the whole line.
     void SetCredits(const Credits &credits);
 
-    // The controls, as the form declares them.
-    QWidget *Panel1;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
-    QLabel *Label4;
-    QLabel *Label5;
-    QPushButton *Button1;
-    QPlainTextEdit *Memo1;
+    // The controls, as the form declares them; null until they are built.
+    QWidget *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FitToScreen(const QSize &screen);
+    std::unique_ptr<form::Built> form_;
+    Credits credits_ = BuiltInCredits();
     bool placed_ = false;
 };

@@ -5,7 +5,9 @@
 #include "Fonts.h"
 #include "HeldKeys.h"
 #include "TextFit.h"
-#include "MainLayout.h"
+#include "Form.h"
+#include "Forms.h"
+#include "Zoom.h"
 #include "MessageBoxes.h"
 #include "Widgets.h"
 #include "bank/BankReader.h"
@@ -26,24 +28,6 @@ using engine::Control;
 
 namespace {
 
-const char *const kExitCaption = "Тест: Выход";
-const char *const kExitQuestion =
-    "Вы ДЕЙСТВИТЕЛЬНО уверены, что хотите выйти из этой замечательной программы?\n"
-    "Подумайте еще раз и, если вы все же хотите выйти, нажмите Да.";
-
-QString ReadResource(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-QColor FromBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 QString FromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -55,117 +39,12 @@ std::string ToUtf8(const QString &text)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-// The option list. When it takes the focus with nothing selected it keeps no
-// current row either, so the first arrow key press selects the first option
-// rather than the second.
-class OptionList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool hadCurrent = currentIndex().isValid();
-        QListWidget::focusInEvent(event);
-        if (!hadCurrent && selectionModel()->selectedIndexes().isEmpty())
-            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-};
-
-QWidget *CreateWidget(const layout::Row &row, QWidget *parent)
+QString ReadResource(const QString &path)
 {
-    using layout::Kind;
-    switch (row.kind) {
-    case Kind::Image:
-        return new BackgroundImage(parent);
-    case Kind::SpeedButton: {
-        auto *button = new FlatSpeedButton(parent);
-        button->setText(QString::fromUtf8(row.text));
-        button->setMargin(row.margin);
-        return button;
-    }
-    case Kind::Label: {
-        QLabel *label = row.control == Control::Label3 ? new PlainLineLabel(parent)
-                                                       : new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(QString::fromUtf8(row.text));
-        label->setAlignment(row.control == Control::Label1 ? Qt::AlignHCenter | Qt::AlignTop
-                                                           : Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(row.control == Control::L1);
-        return label;
-    }
-    case Kind::ListBox: {
-        auto *list = new OptionList(parent);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSortingEnabled(false);
-        list->setFocusPolicy(Qt::StrongFocus);
-        list->setUniformItemSizes(true);
-        return list;
-    }
-    case Kind::Edit: {
-        auto *edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        return edit;
-    }
-    case Kind::Button: {
-        auto *button = new QPushButton(QString::fromUtf8(row.text), parent);
-        button->setAutoDefault(false);
-        return button;
-    }
-    case Kind::Memo: {
-        auto *memo = new QPlainTextEdit(parent);
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo->setFocusPolicy(Qt::NoFocus);
-        return memo;
-    }
-    case Kind::ProgressBar:
-        return new SmoothProgressBar(parent);
-    case Kind::Panel: {
-        if (row.control == Control::Panel2) {
-            // The clock: black, with a sunken client edge and a centred caption.
-            auto *clock = new QLabel(QString::fromUtf8(row.text), parent);
-            clock->setTextFormat(Qt::PlainText);
-            clock->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-            clock->setLineWidth(2);
-            clock->setAlignment(Qt::AlignCenter);
-            return clock;
-        }
-        auto *panel = new GroupPanel(parent);
-        panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-        panel->setLineWidth(1);
-        return panel;
-    }
-    case Kind::StaticText: {
-        auto *text = new FlatBevelLabel(parent);
-        text->setText(QString::fromUtf8(row.text));
-        text->setAlignment(Qt::AlignCenter);
-        return text;
-    }
-    }
-    return nullptr;
-}
-
-void ApplyLook(const layout::Row &row, QWidget *widget)
-{
-    if (row.kind != layout::Kind::Image)
-        widget->setFont(UiFont(QString::fromLatin1(row.font.face), row.font.height, row.font.bold));
-    QPalette palette = widget->palette();
-    if (row.textColour != layout::kDefaultColour) {
-        const QColor text = FromBgr(row.textColour);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::ButtonText, text);
-        palette.setColor(QPalette::Text, text);
-    }
-    if (row.colour != layout::kDefaultColour) {
-        const QColor colour = FromBgr(row.colour);
-        palette.setColor(QPalette::Window, colour);
-        palette.setColor(QPalette::Base, colour);
-        widget->setAutoFillBackground(true);
-    }
-    if (row.control == Control::Panel1)
-        palette.setColor(QPalette::WindowText, Qt::black); // the one-pixel border
-    widget->setPalette(palette);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
@@ -173,9 +52,6 @@ void ApplyLook(const layout::Row &row, QWidget *widget)
 TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
 {
     InstallAccessibleFactory();
-    setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Тест по английскому"));
-    setFont(UiFont(QStringLiteral("MS Sans Serif"), 11));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     CreateControls();
@@ -194,13 +70,11 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
     connect(SpeedButton3, &QAbstractButton::clicked, this, &TFrmMain::SpeedButton3Click);
 
     // The bank's lines live in the hidden memo, exactly as written.
-    QString bankText = ReadResource(QStringLiteral(":/bank.txt"));
-    if (bankText.endsWith(QLatin1Char('\n')))
-        bankText.chop(1);
-    Memo->setPlainText(bankText);
     std::vector<std::string> bankLines;
     for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
         bankLines.push_back(ToUtf8(block.text()));
+    // Each question's text, as the test puts it into L1, for one text size a kind.
+    questionTexts_ = QuestionTextsOf(bankLines);
 
     engine::View &view = *this;
     engine_ = std::make_unique<engine::TestEngine>(
@@ -221,18 +95,9 @@ TFrmMain::~TFrmMain()
 
 void TFrmMain::CreateControls()
 {
-    QWidget *panel = nullptr;
-    for (const layout::Row *it = layout::begin(); it != layout::end(); ++it) {
-        const layout::Row &row = *it;
-        QWidget *parent = row.inPanel1 ? panel : this;
-        QWidget *widget = CreateWidget(row, parent);
-        widget->setObjectName(QString::fromLatin1(row.name));
-        ApplyLook(row, widget);
-        widget->setVisible(row.visible);
-        widgets_[static_cast<int>(row.control)] = widget;
-        if (row.control == Control::Panel1)
-            panel = widget;
-    }
+    form_ = std::make_unique<form::Built>(forms::Main(), this);
+    for (std::size_t i = 0; i < form_->size(); ++i)
+        widgets_[form_->row(i).id] = form_->widget(i);
 
     Back = static_cast<BackgroundImage *>(WidgetOf(Control::Back));
     SpeedButton1 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton1));
@@ -262,14 +127,6 @@ void TFrmMain::CreateControls()
     // at twice the density stays sharp; only the one needed is decoded.
     Back->setImage(QImage(devicePixelRatioF() > 1.0 ? QStringLiteral(":/background@2x.jpg")
                                                     : QStringLiteral(":/background.jpg")));
-
-    // Tab order: the option list first, then the name box and the buttons.
-    QWidget::setTabOrder(LB, Edit1);
-    QWidget::setTabOrder(Edit1, Button1);
-    QWidget::setTabOrder(Button1, Button2);
-    QWidget::setTabOrder(Button2, Button3);
-
-    ApplyLayout();
 }
 
 QWidget *TFrmMain::WidgetOf(Control control) const
@@ -277,78 +134,84 @@ QWidget *TFrmMain::WidgetOf(Control control) const
     return widgets_[static_cast<int>(control)];
 }
 
-void TFrmMain::PlaceControl(Control control)
-{
-    const layout::Row &row = layout::RowOf(control);
-    QWidget *widget = WidgetOf(control);
-    if (row.rect.isNull()) {
-        widget->setGeometry(rect());
-        return;
-    }
-    QRect r = row.inPanel1 ? row.rect
-                           : AnchoredRect(row.rect, row.anchors, layout::kDesignClient,
-                                          layout::LaidOutExtent(size(), zoom_));
-    r = layout::Zoomed(r, zoom_);
-    if (!row.fixedSize) {
-        // A label sized to its text; unanchored across, it stays centred where it was.
-        const QSize hint = widget->sizeHint();
-        const int width = hint.width();
-        if (!(row.anchors & (AkLeft | AkRight)))
-            r.moveLeft(r.left() + (r.width() - width) / 2);
-        r.setWidth(width);
-        r.setHeight(std::max(r.height(), hint.height()));
-    }
-    widget->setGeometry(r);
-}
-
 void TFrmMain::ApplyLayout()
 {
-    const double zoom = layout::ZoomFor(size());
-    if (zoom != zoom_) {
-        zoom_ = zoom;
-        ApplyZoomedFonts();
-    }
-    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row)
-        PlaceControl(row->control);
-}
-
-void TFrmMain::ApplyZoomedFonts()
-{
-    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
-        if (row->kind == layout::Kind::Image || row->control == Control::L1)
-            continue; // the question text has its own fitting
-        QWidget *widget = WidgetOf(row->control);
-        widget->setFont(UiFont(QString::fromLatin1(row->font.face),
-                               std::max(1, layout::Zoomed(row->font.height, zoom_)), row->font.bold));
-        if (auto *button = qobject_cast<FlatSpeedButton *>(widget))
-            button->setMargin(layout::Zoomed(row->margin, zoom_));
-    }
+    const double zoom = zoom::ZoomFor(size());
+    zoom_ = zoom;
+    form_->LayOut(zoom::LaidOutExtent(size(), zoom), zoom);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ApplyLayout();
+    questionSizes_.reset();
+    if (isVisible())
+        FitQuestionText();
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     FitQuestionText();
+}
+
+TextFitLimits TFrmMain::QuestionTextLimits() const
+{
+    // The design size where the text fits; on a small screen it steps down,
+    // first so that as few written lines as possible have to wrap, then so
+    // that all of it shows. The limits follow the layout's zoom.
+    const form::Font design = form_->rowById(int(Control::L1))->font;
+    return {zoom::Zoomed(design.height, zoom_), zoom::Zoomed(15, zoom_),
+            std::max(5, zoom::Zoomed(9, zoom_))};
+}
+
+QFont TFrmMain::QuestionFont(int pixels) const
+{
+    const form::Font design = form_->rowById(int(Control::L1))->font;
+    return UiFont(QString::fromLatin1(design.face), pixels, design.bold);
+}
+
+void TFrmMain::PrepareQuestionSizes()
+{
+    if (questionSizes_)
+        return;
+    // On the question screen the option list covers the lower part of L1.
+    const QSize room(L1->contentsRect().width(), std::min(L1->height(), LB->y() - L1->y()));
+    const auto font = [this](int pixels) { return QuestionFont(pixels); };
+    const TextFitLimits limits = QuestionTextLimits();
+    questionSizes_ = {
+        SharedTextSize(questionTexts_.questions, room, font, limits, LineBreaks::Free),
+        SharedTextSize(questionTexts_.passages, room, font, limits, LineBreaks::Kept)};
 }
 
 void TFrmMain::FitQuestionText()
 {
-    // The question text is drawn at its design size where it fits. On a small
-    // screen it steps down, first so that as few written lines as possible have
-    // to wrap, then so that all of it shows above the option list. The limits
-    // follow the layout's zoom.
-    const layout::Font design = layout::RowOf(Control::L1).font;
-    const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
-                                             : L1->height();
-    const QSize room(L1->contentsRect().width(), height);
-    const TextFitLimits limits{layout::Zoomed(design.height, zoom_), layout::Zoomed(15, zoom_),
-                               std::max(5, layout::Zoomed(9, zoom_))};
-    const int size = FittedTextSize(L1->text(), room, [&](int pixels) {
-        return UiFont(QString::fromLatin1(design.face), pixels, design.bold);
-    }, limits);
+    if (!isVisible())
+        return; // fitted when shown, at the size it is shown at
+    // A question keeps the size of every question, a text to read that of
+    // every text to read, so the letters do not change size from one to the
+    // next; any other text (the rules) gets the size at which it fits.
+    const QString text = L1->text();
+    const bool onItsWay = std::any_of(
+        questionTexts_.questions.cbegin(), questionTexts_.questions.cend(),
+        [&](const QString &question) { return question.size() > text.size() && question.startsWith(text); });
+    if (onItsWay)
+        return; // the test puts a question in line by line; it is fitted once whole
+    int size = 0;
+    if (questionTexts_.questions.contains(text) || questionTexts_.passages.contains(text)) {
+        PrepareQuestionSizes();
+        size = questionTexts_.questions.contains(text) ? questionSizes_->first
+                                                       : questionSizes_->second;
+    } else {
+        const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
+                                                 : L1->height();
+        size = FittedTextSize(text, QSize(L1->contentsRect().width(), height),
+                              [this](int pixels) { return QuestionFont(pixels); },
+                              QuestionTextLimits());
+    }
     if (L1->font().pixelSize() != size)
-        L1->setFont(UiFont(QString::fromLatin1(design.face), size, design.bold));
+        L1->setFont(QuestionFont(size));
 }
 
 void TFrmMain::CoverScreen()
@@ -373,7 +236,7 @@ void TFrmMain::FormCreate()
 void TFrmMain::SpeedButton1Click()
 {
     const bool yes =
-        AskQuestion(this, QString::fromUtf8(kExitCaption), QString::fromUtf8(kExitQuestion));
+        AskQuestion(this, QString::fromUtf8(forms::kExitCaption), QString::fromUtf8(forms::kExitQuestion));
     if (yes)
         close();
     else
@@ -440,6 +303,14 @@ QPushButton *TFrmMain::VisibleDefaultButton() const
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && watched == Back && !questionSizes_) {
+        // The questions' sizes are worked out while the test taker reads the
+        // rules, not before the window first shows.
+        QTimer::singleShot(200, this, [this] {
+            if (isVisible())
+                PrepareQuestionSizes();
+        });
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QWidget::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
@@ -477,9 +348,7 @@ void TFrmMain::changeEvent(QEvent *event)
 
 void TFrmMain::FocusFirstTabStop()
 {
-    for (QWidget *w : {static_cast<QWidget *>(LB), static_cast<QWidget *>(Edit1),
-                       static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2),
-                       static_cast<QWidget *>(Button3)})
+    for (QWidget *w : form_->tabStops())
         if (w->isVisibleTo(this) && w->isEnabled()) {
             w->setFocus(Qt::ActiveWindowFocusReason);
             return;
@@ -525,8 +394,10 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
         label->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
-    if (!layout::RowOf(control).fixedSize)
-        PlaceControl(control);
+    if (form_->rowById(int(control))->autoSize)
+        for (std::size_t i = 0; i < form_->size(); ++i)
+            if (form_->widget(i) == widget)
+                form_->Place(i);
     if (control == Control::L1) {
         FitQuestionText();
         announceTimer_->start(); // once the whole question (or the result) is up
@@ -677,26 +548,12 @@ void TFrmMain::SetUpAccessibility()
                                                 : pendingWarning_);
     });
 
-    // Names as a listener hears them: the words on screen, without the
-    // brackets of the flat buttons; descriptions say what a control is for.
+    // Names as a listener hears them (the others are in the form's table):
+    // those that repeat a caption on screen, and what says the keys.
     Edit1->setAccessibleName(Label2->text());
     Edit1->setAccessibleDescription(KeysHelpText());
-    LB->setAccessibleName(QStringLiteral("Варианты ответа"));
-    LB->setAccessibleDescription(QStringLiteral(
-        "Стрелки вверх и вниз выбирают ответ, Enter — следующий вопрос, F2 — прочитать вопрос."));
-    SpeedButton1->setAccessibleName(QStringLiteral("выход"));
-    SpeedButton1->setAccessibleDescription(QStringLiteral("Выйти из программы, Ctrl+Q"));
-    SpeedButton2->setAccessibleName(QStringLiteral("прервать"));
-    SpeedButton2->setAccessibleDescription(QStringLiteral("Прервать тест, Ctrl+P"));
-    SpeedButton3->setAccessibleName(QStringLiteral("о программе"));
-    SpeedButton3->setAccessibleDescription(QStringLiteral("Сведения об авторах, F1"));
-    Label3->setAccessibleDescription(QStringLiteral("Имя"));
-    ProgressBar1->setAccessibleName(QStringLiteral("Пройдено вопросов"));
-    ProgressBar2->setAccessibleName(QStringLiteral("Правильных ответов"));
     Panel1->setAccessibleName(Label4->text());
     StaticText1->setAccessibleDescription(Label5->text());
-    Panel2->setAccessibleDescription(QStringLiteral("Оставшееся время, F3"));
-    Memo->setAccessibleName(QStringLiteral("Вопросы теста"));
 }
 
 void TFrmMain::SetUpShortcuts()

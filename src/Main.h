@@ -2,6 +2,8 @@
 
 #include "engine/TestEngine.h"
 #include "engine/View.h"
+#include "Form.h"
+#include "TextFit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class BackgroundImage;
 class Speaker;
@@ -76,6 +80,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -102,16 +107,16 @@ private:
 
     void CreateControls();
     void ApplyLayout();
-    void ApplyZoomedFonts();
     void CoverScreen();
     SmoothProgressBar *Bar(engine::Control bar) const;
     QPushButton *VisibleDefaultButton() const;
     void FocusFirstTabStop();
     void ReturnFromModal();
     void FitQuestionText();
+    void PrepareQuestionSizes();
+    TextFitLimits QuestionTextLimits() const;
+    QFont QuestionFont(int pixels) const;
     void SetShown(QWidget *widget, bool visible);
-
-    void PlaceControl(engine::Control control);
 
     // Screen reader and keyboard reach (Accessibility.h).
     void SetUpAccessibility();
@@ -124,10 +129,15 @@ private:
 
     static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
     QWidget *widgets_[kControlCount] = {};
+    std::unique_ptr<form::Built> form_;
+    QuestionTexts questionTexts_;
+    // The size of every question and of every text to read, for the layout
+    // as it is; worked out once the window has been painted, or when needed.
+    std::optional<std::pair<int, int>> questionSizes_;
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Speaker *speaker_ = nullptr;
-    double zoom_ = 1.0; // the layout's zoom (MainLayout.h)
+    double zoom_ = 1.0; // the layout's zoom (Zoom.h)
     QTimer *announceTimer_ = nullptr;
     QTimer *warningTimer_ = nullptr;
     QString pendingWarning_;

@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "bank/BankReader.h"
+
 #include <QFontMetrics>
 #include <QRect>
 #include <QStringList>
@@ -37,4 +39,36 @@ int FittedTextSize(const QString &text, const QSize &room,
     while (size > limits.smallest && !TextFits(text, room, fontOfSize(size)))
         --size;
     return size;
+}
+
+int SharedTextSize(const QStringList &texts, const QSize &room,
+                   const std::function<QFont(int)> &fontOfSize, const TextFitLimits &limits,
+                   LineBreaks lineBreaks)
+{
+    int size = limits.largest;
+    if (lineBreaks == LineBreaks::Kept)
+        for (const QString &text : texts)
+            size = std::min(size, FittedTextSize(text, room, fontOfSize, limits));
+    const auto allFit = [&](int pixels) {
+        const QFont font = fontOfSize(pixels);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&](const QString &text) { return TextFits(text, room, font); });
+    };
+    while (size > limits.smallest && !allFit(size))
+        --size;
+    return size;
+}
+
+QuestionTexts QuestionTextsOf(const std::vector<std::string> &bankLines)
+{
+    constexpr std::size_t kPassageLines = 6;
+    QuestionTexts texts;
+    int cursor = 0;
+    while (cursor < int(bankLines.size())) {
+        const bank::Block block = bank::ReadNextBlock(bankLines, cursor);
+        const std::string stem = block.StemText();
+        (block.stemLines.size() >= kPassageLines ? texts.passages : texts.questions)
+            .append(QString::fromUtf8(stem.data(), qsizetype(stem.size())));
+    }
+    return texts;
 }

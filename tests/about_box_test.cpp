@@ -84,6 +84,7 @@ private slots:
     {
         Program p;
         TForm1 &f = *p.Form1;
+        f.CreateControls();
         QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(f.size(), QSize(462, 323));
         QCOMPARE(f.Label1->text(), QStringLiteral("[о программе \"Тест по английскому  языку\"]"));
@@ -146,6 +147,7 @@ private slots:
         QFETCH(QStringList, lines);
         Program p;
         TForm1 &f = *p.Form1;
+        f.CreateControls();
         f.SetCredits({parts[0], parts[1], parts[2], parts[3], parts[4]});
         QCOMPARE(QStringList({f.Label3->text(), f.Label2->text(), f.Label4->text()}), lines);
         for (QLabel *label : {f.Label3, f.Label2, f.Label4})
@@ -157,6 +159,7 @@ private slots:
     {
         Program p;
         TForm1 &f = *p.Form1;
+        f.CreateControls();
         const Credits long_{
             QStringLiteral("Иванова Мария Александровна, Петрова Анна Сергеевна и Сидоров Пётр"),
             QStringLiteral("Константинопольский Константин Константинович и другие"),
@@ -202,6 +205,7 @@ private slots:
     void memoHasFiftyFourShortLines()
     {
         Program p;
+        p.Form1->CreateControls();
         QTextDocument *doc = p.Form1->Memo1->document();
         QCOMPARE(doc->blockCount(), 54);
         int longest = 0;
@@ -209,9 +213,16 @@ private slots:
             longest = std::max(longest, int(b.text().size()));
         QVERIFY(longest <= 41);
         // 41 characters fit the memo's width, so no line is cut off.
-        const QFontMetrics fm(p.Form1->Memo1->font());
-        QVERIFY(fm.horizontalAdvance(QString(41, QLatin1Char('W'))) <=
-                p.Form1->Memo1->viewport()->width());
+        bool shown = false;
+        WhenBox(QStringLiteral("Form1"), [&](QWidget *) {
+            shown = true;
+            const QFontMetrics fm(p.Form1->Memo1->font());
+            QVERIFY(fm.horizontalAdvance(QString(41, QLatin1Char('W'))) <=
+                    p.Form1->Memo1->viewport()->width());
+            p.Form1->Button1->click();
+        });
+        QTest::mouseClick(p.FrmMain->SpeedButton3, Qt::LeftButton);
+        QVERIFY(shown);
     }
 
     void centredOnTheScreenAndKeptThere()

@@ -3,12 +3,15 @@
 #include "Accessibility.h"
 #include "Fonts.h"
 #include "Look.h"
-#include "MainLayout.h"
+#include "Forms.h"
+#include "bank/BankReader.h"
+#include "Zoom.h"
 #include "TextFit.h"
 #include "UiTestSupport.h"
 
 #include <QAccessible>
 #include <QFile>
+#include <QSet>
 #include <QListWidget>
 
 using engine::Control;
@@ -32,6 +35,8 @@ void GoTo(Program &p, Screen screen)
 
 QWidget *Find(Program &p, Screen screen, const QString &name)
 {
+    if (screen == About)
+        p.Form1->CreateControls(); // as opening the box does
     if (screen == About)
         return name == QLatin1String("Form1") ? p.Form1.get()
                                                : p.Form1->findChild<QWidget *>(name);
@@ -415,6 +420,84 @@ private slots:
         QCOMPARE(FittedTextSize(text, room, font, {19, 15, 9}), expected);
     }
 
+    // One size for the questions, one for the texts to read, from the bank.
+    void sharedTextSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<int>("lineBreaks");
+        QTest::addColumn<int>("expected");
+        const int free = int(LineBreaks::Free), kept = int(LineBreaks::Kept);
+        const QSize xga(769, 264), svga(545, 209);
+        // Every question fits at the design size; long lines wrap.
+        QTest::newRow("questions, 1024x768") << QStringLiteral("questions") << xga << free << 19;
+        QTest::newRow("questions, 800x600") << QStringLiteral("questions") << svga << free << 19;
+        // The texts to read keep their written lines: smaller, unwrapped.
+        QTest::newRow("texts to read, 1024x768") << QStringLiteral("passages") << xga << kept << 15;
+        QTest::newRow("texts to read wrapped, 1024x768") << QStringLiteral("passages") << xga << free << 19;
+        // Too narrow for whole lines at any size: the size at which the longer fits.
+        QTest::newRow("texts to read, 800x600") << QStringLiteral("passages") << svga << kept << 16;
+        QTest::newRow("nothing") << QStringLiteral("none") << xga << kept << 19;
+        QTest::newRow("no room at all") << QStringLiteral("questions") << QSize(40, 10) << free << 9;
+    }
+
+    void sharedTextSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, room);
+        QFETCH(int, lineBreaks);
+        QFETCH(int, expected);
+        const std::string bank = ResourceText(QStringLiteral(":/bank.txt")).toStdString();
+        const QuestionTexts texts = QuestionTextsOf(bank::SplitLines(bank));
+        QCOMPARE(texts.questions.size() + texts.passages.size(), 31);
+        const QStringList chosen = kind == QLatin1String("questions")  ? texts.questions
+                                   : kind == QLatin1String("passages") ? texts.passages
+                                                                       : QStringList();
+        const auto font = [](int pixels) { return UiFont(QStringLiteral("Courier New"), pixels, true); };
+        const TextFitLimits limits{19, 15, 9};
+        const int size = SharedTextSize(chosen, room, font, limits, LineBreaks(lineBreaks));
+        QCOMPARE(size, expected);
+        // Each text fits at that size, and (where there was room) not one size up.
+        for (const QString &text : chosen)
+            QVERIFY(size == limits.smallest || TextFits(text, room, font(size)));
+        if (LineBreaks(lineBreaks) == LineBreaks::Free && size < limits.largest)
+            QVERIFY(!std::all_of(chosen.begin(), chosen.end(), [&](const QString &text) {
+                return TextFits(text, room, font(size + 1));
+            }));
+    }
+
+    // Through a whole test the letters of the questions do not change size
+    // from one question to the next, nor those of the texts to read.
+    void questionTextKeepsOneSizeAKind_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1024x768 at 120 dpi") << QSize(819, 614);
+        QTest::newRow("1024x768 at 192 dpi") << QSize(512, 384);
+    }
+
+    void questionTextKeepsOneSizeAKind()
+    {
+        QFETCH(QSize, size);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        p.LogIn(QStringLiteral("Ученик"));
+        QSet<int> questionSizes, passageSizes;
+        for (int q = 0; q < 31; ++q) {
+            const bool passage = w.L1->text().count(QLatin1Char('\n')) >= 6;
+            (passage ? passageSizes : questionSizes).insert(w.L1->font().pixelSize());
+            QVERIFY2(QuestionTextShowsWhole(w), qPrintable(QString::number(q + 1)));
+            w.Button2->click();
+        }
+        QCOMPARE(questionSizes.size(), 1);
+        QCOMPARE(passageSizes.size(), 1);
+        QVERIFY(*passageSizes.begin() <= *questionSizes.begin());
+    }
+
     // On small client areas (large desktop text on a small screen) every
     // control stays inside the window, the title inside its label, and the
     // rules, every question and every option whole.
@@ -435,7 +518,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(double, zoom);
-        QCOMPARE(layout::ZoomFor(size), zoom);
+        QCOMPARE(zoom::ZoomFor(size), zoom);
         Program p;
         TFrmMain &w = *p.FrmMain;
         w.setWindowState(Qt::WindowNoState);
@@ -447,8 +530,8 @@ private slots:
             return w.rect().contains(r);
         };
         auto check = [&](const char *where) {
-            for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
-                QWidget *widget = w.WidgetOf(row->control);
+            for (const form::Row *row = forms::Main().begin(); row != forms::Main().end(); ++row) {
+                QWidget *widget = w.WidgetOf(engine::Control(row->id));
                 if (widget->isVisibleTo(&w))
                     QVERIFY2(inside(widget), qPrintable(QStringLiteral("%1: %2").arg(
                                                  QLatin1String(where), QLatin1String(row->name))));

@@ -1,7 +1,9 @@
 // The real main window, driven headless as a test taker would drive it.
 #include "Anchors.h"
 #include "Fonts.h"
-#include "MainLayout.h"
+#include "Forms.h"
+
+#include <algorithm>
 #include "Look.h"
 #include "UiTestSupport.h"
 #include "Widgets.h"
@@ -24,9 +26,9 @@ enum Screen { Login, Question, Result };
 QString VisibleSet(const TFrmMain &w)
 {
     QStringList names;
-    for (const layout::Row *row = layout::begin(); row != layout::end(); ++row)
-        if (!row->inPanel1 && w.WidgetOf(row->control)->isVisibleTo(&w))
-            names << QString::fromLatin1(row->name);
+    for (const form::Row &row : forms::Main())
+        if (!row.parent && w.WidgetOf(Control(row.id))->isVisibleTo(&w))
+            names << QString::fromLatin1(row.name);
     return names.join(QLatin1Char(' '));
 }
 
@@ -414,8 +416,11 @@ private slots:
         QFETCH(int, control);
         QFETCH(QSize, size);
         QFETCH(QRect, expected);
-        const layout::Row &row = layout::RowOf(static_cast<Control>(control));
-        QCOMPARE(AnchoredRect(row.rect, row.anchors, layout::kDesignClient, size), expected);
+        const form::Form &main = forms::Main();
+        const auto row = std::find_if(main.begin(), main.end(),
+                                      [&](const form::Row &r) { return r.id == control; });
+        QVERIFY(row != main.end());
+        QCOMPARE(AnchoredRect(row->rect.toQRect(), row->anchors, main.client, size), expected);
     }
 
     void resizingTheWindowMovesTheControls()
@@ -484,16 +489,16 @@ private slots:
     {
         Program p;
         TFrmMain &w = *p.FrmMain;
-        for (const layout::Row *row = layout::begin(); row != layout::end(); ++row) {
-            if (row->kind == layout::Kind::Image)
-                continue;
-            QWidget *widget = w.WidgetOf(row->control);
+        for (const form::Row *row = forms::Main().begin(); row != forms::Main().end(); ++row) {
+            if (!row->font.face)
+                continue; // the window's own font
+            QWidget *widget = w.WidgetOf(Control(row->id));
             const QFontInfo info(widget->font());
             const QString wanted = FontFamilyFor(QString::fromLatin1(row->font.face));
             QVERIFY2(info.family() == wanted,
                      qPrintable(QStringLiteral("%1: %2 instead of %3")
                                     .arg(QLatin1String(row->name), info.family(), wanted)));
-            if (row->control == Control::L1) // fitted to the screen, never larger
+            if (row->fittedText) // fitted to the screen, never larger
                 QVERIFY(widget->font().pixelSize() <= row->font.height);
             else
                 QCOMPARE(widget->font().pixelSize(), row->font.height);

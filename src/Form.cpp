@@ -1,0 +1,360 @@
+#include "Form.h"
+
+#include "Accessibility.h"
+#include "Fonts.h"
+#include "Widgets.h"
+#include "Zoom.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace form {
+
+namespace {
+
+// The option list. When it takes the focus with nothing selected it keeps no
+// current row either, so the first arrow key press selects the first option
+// rather than the second.
+class OptionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (!hadCurrent && selectionModel()->selectedIndexes().isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+
+// A panel with a raised outer and a lowered inner bevel.
+class BevelPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        qDrawShadeRect(&painter, rect(), palette(), false, 1);
+        qDrawShadeRect(&painter, rect().adjusted(1, 1, -1, -1), palette(), true, 1);
+    }
+};
+
+QString TextOf(const Row &row)
+{
+    if (!row.textResource)
+        return QString::fromUtf8(row.text);
+    QFile file(QString::fromLatin1(row.textResource));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1); // a final line feed ends the last line; it starts no empty one
+    return text;
+}
+
+Qt::Alignment AlignmentOf(Align align)
+{
+    switch (align) {
+    case Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::CentreBoth:
+        return Qt::AlignCenter;
+    case Align::LeftMiddle:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+void SetFrame(QFrame *frame, Frame kind)
+{
+    switch (kind) {
+    case Frame::Line:
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        break;
+    case Frame::Sunken:
+        frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        frame->setLineWidth(2);
+        break;
+    case Frame::None:
+    case Frame::Bevel:
+        break;
+    }
+}
+
+QLabel *SetUpLabel(QLabel *label, const Row &row)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(TextOf(row));
+    label->setAlignment(AlignmentOf(row.align));
+    label->setWordWrap(row.wordWrap);
+    SetFrame(label, row.frame);
+    return label;
+}
+
+QWidget *CreateWidget(const Row &row, QWidget *parent)
+{
+    switch (row.kind) {
+    case Kind::Image:
+        return new BackgroundImage(parent);
+    case Kind::SpeedButton: {
+        auto *button = new FlatSpeedButton(parent);
+        button->setText(TextOf(row));
+        button->setMargin(row.margin);
+        return button;
+    }
+    case Kind::Label:
+        return SetUpLabel(new QLabel(parent), row);
+    case Kind::NameLabel:
+        return SetUpLabel(new PlainLineLabel(parent), row);
+    case Kind::CaptionPanel:
+        return SetUpLabel(new QLabel(parent), row);
+    case Kind::StaticText: {
+        auto *text = new FlatBevelLabel(parent);
+        text->setText(TextOf(row));
+        text->setAlignment(AlignmentOf(row.align));
+        return text;
+    }
+    case Kind::ListBox: {
+        auto *list = new OptionList(parent);
+        if (row.flat)
+            list->setFrameShape(QFrame::NoFrame);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    case Kind::Edit: {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(!row.flat);
+        edit->setText(TextOf(row));
+        return edit;
+    }
+    case Kind::Button: {
+        auto *button = new QPushButton(TextOf(row), parent);
+        // A default button is drawn with its frame and pressed by Enter. The
+        // main window's buttons are not: the window itself gives Enter to the
+        // one button on screen, wherever the focus is.
+        button->setAutoDefault(row.defaultButton);
+        button->setDefault(row.defaultButton);
+        return button;
+    }
+    case Kind::Memo: {
+        auto *memo = new QPlainTextEdit(parent);
+        memo->setLineWrapMode(row.wordWrap ? QPlainTextEdit::WidgetWidth
+                                           : QPlainTextEdit::NoWrap);
+        if (row.flat)
+            memo->setFrameShape(QFrame::NoFrame);
+        if (!row.scrollBars) {
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        memo->setTabChangesFocus(true);
+        memo->setPlainText(TextOf(row));
+        if (row.readOnly) {
+            memo->setReadOnly(true);
+            memo->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                          Qt::TextSelectableByKeyboard);
+            memo->viewport()->setCursor(Qt::ArrowCursor);
+        }
+        return memo;
+    }
+    case Kind::ProgressBar:
+        return new SmoothProgressBar(parent);
+    case Kind::Panel: {
+        if (row.frame == Frame::Bevel)
+            return new BevelPanel(parent);
+        auto *panel = new GroupPanel(parent);
+        SetFrame(panel, row.frame);
+        return panel;
+    }
+    }
+    throw std::logic_error("a form row of an unknown kind");
+}
+
+bool TakesFocus(Kind kind)
+{
+    return kind == Kind::ListBox || kind == Kind::Edit || kind == Kind::Button ||
+           kind == Kind::Memo;
+}
+
+void ApplyColours(const Row &row, QWidget *widget)
+{
+    if (row.textColour == kStyleColour && row.colour == kStyleColour)
+        return;
+    QPalette palette = widget->palette();
+    if (row.textColour != kStyleColour) {
+        const QColor text = ColourOf(row.textColour);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::ButtonText, text);
+        palette.setColor(QPalette::Text, text);
+    }
+    if (row.colour == kButtonFace) {
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    } else if (row.colour != kStyleColour) {
+        const QColor colour = ColourOf(row.colour);
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::Base, colour);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
+
+QFont FontOf(const Font &font, double zoom)
+{
+    return UiFont(QString::fromLatin1(font.face), std::max(1, zoom::Zoomed(font.height, zoom)),
+                  font.bold);
+}
+
+} // namespace
+
+QColor ColourOf(unsigned bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
+{
+    window->setObjectName(QString::fromLatin1(form.name));
+    window->setWindowTitle(QString::fromUtf8(form.title));
+    window->setFont(FontOf(form.font, 1.0));
+
+    const std::size_t count = form.rowCount;
+    widgets_.reserve(count);
+    parents_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Row &row = form.rows[i];
+        int parent = -1;
+        if (row.parent) {
+            for (std::size_t p = 0; p < i; ++p)
+                if (std::strcmp(form.rows[p].name, row.parent) == 0)
+                    parent = int(p);
+            if (parent < 0)
+                throw std::logic_error("a form row's panel comes after it or is missing");
+        }
+        QWidget *widget = CreateWidget(row, parent < 0 ? window : widgets_[std::size_t(parent)]);
+        widget->setObjectName(QString::fromLatin1(row.name));
+        if (row.font.face)
+            widget->setFont(FontOf(row.font, 1.0));
+        ApplyColours(row, widget);
+        if (TakesFocus(row.kind))
+            widget->setFocusPolicy(row.tabOrder >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if (row.accessibleName)
+            widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        if (row.accessibleDescription)
+            widget->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
+        widget->setVisible(row.visible);
+        widgets_.push_back(widget);
+        parents_.push_back(parent);
+    }
+
+    // Tab visits the window's controls by their tab order, and a panel's own
+    // controls, by theirs, where the panel stands in the window's order.
+    auto addStops = [this](auto &self, int parent) -> void {
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < widgets_.size(); ++i)
+            if (parents_[i] == parent && row(i).tabOrder >= 0)
+                members.push_back(i);
+        std::stable_sort(members.begin(), members.end(), [this](std::size_t a, std::size_t b) {
+            return row(a).tabOrder < row(b).tabOrder;
+        });
+        for (std::size_t i : members) {
+            if (TakesFocus(row(i).kind))
+                tabStops_.push_back(widgets_[i]);
+            self(self, int(i));
+        }
+    };
+    addStops(addStops, -1);
+    for (std::size_t i = 1; i < tabStops_.size(); ++i)
+        QWidget::setTabOrder(tabStops_[i - 1], tabStops_[i]);
+}
+
+QWidget *Built::byId(int id) const
+{
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        if (row(i).id == id)
+            return widgets_[i];
+    return nullptr;
+}
+
+const Row *Built::rowById(int id) const
+{
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        if (row(i).id == id)
+            return &row(i);
+    return nullptr;
+}
+
+void Built::LayOut(const QSize &extent, double zoom)
+{
+    client_ = extent;
+    if (zoom != zoom_) {
+        zoom_ = zoom;
+        window_->setFont(FontOf(form_.font, zoom_));
+        for (std::size_t i = 0; i < widgets_.size(); ++i)
+            ApplyFont(i);
+    }
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        Place(i);
+}
+
+void Built::ApplyFont(std::size_t index)
+{
+    const Row &r = row(index);
+    QWidget *widget = widgets_[index];
+    if (r.font.face && !r.fittedText)
+        widget->setFont(FontOf(r.font, zoom_));
+    if (auto *button = qobject_cast<FlatSpeedButton *>(widget))
+        button->setMargin(zoom::Zoomed(r.margin, zoom_));
+}
+
+QRect Built::LaidOutRect(std::size_t index) const
+{
+    const Row &r = row(index);
+    const int parent = parents_[index];
+    const QSize designExtent = parent < 0 ? form_.client : row(std::size_t(parent)).rect.toQRect().size();
+    const QSize extent = parent < 0 ? client_ : LaidOutRect(std::size_t(parent)).size();
+    if (r.rect.fillsParent())
+        return QRect(QPoint(), extent);
+    return AnchoredRect(r.rect.toQRect(), r.anchors, designExtent, extent);
+}
+
+void Built::Place(std::size_t index)
+{
+    const Row &r = row(index);
+    QWidget *widget = widgets_[index];
+    if (r.rect.fillsParent()) {
+        widget->setGeometry(widget->parentWidget()->rect());
+        return;
+    }
+    QRect rect = zoom::Zoomed(LaidOutRect(index), zoom_);
+    if (r.autoSize) {
+        // A label sized to its text; unanchored across, it stays centred where it was.
+        const QSize hint = widget->sizeHint();
+        const int width = hint.width();
+        if (!(r.anchors & (AkLeft | AkRight)))
+            rect.moveLeft(rect.left() + (rect.width() - width) / 2);
+        rect.setWidth(width);
+        rect.setHeight(std::max(rect.height(), hint.height()));
+    }
+    widget->setGeometry(rect);
+}
+
+} // namespace form

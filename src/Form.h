@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Anchors.h"
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// A window described as data: one row a control, in creation (and drawing)
+// order, with everything about how it looks. A builder turns the description
+// into widgets; the window's own code only handles events and fills in texts.
+// Positions are design pixels; colours are 0x00BBGGRR values.
+namespace form {
+
+// The widget a row becomes.
+enum class Kind {
+    Image,        // the background picture, stretched over the control
+    SpeedButton,  // a flat button that draws only its caption
+    Label,        // a plain-text label
+    NameLabel,    // a one-line label for text the user typed (Widgets.h: PlainLineLabel)
+    ListBox,      // the option list
+    Edit,         // a one-line edit box
+    Button,       // a push button
+    Memo,         // a multi-line plain-text box
+    ProgressBar,  // a continuous progress bar
+    Panel,        // a group of controls, with a border (`frame`)
+    CaptionPanel, // a panel that shows only a caption, centred, with a border (`frame`)
+    StaticText,   // a label with a flat one-pixel bevel
+};
+
+enum class Frame {
+    None,
+    Line,   // one pixel in the text colour
+    Sunken, // the usual two-pixel client edge
+    Bevel,  // a raised outer and a lowered inner bevel
+};
+
+// A colour of the palette rather than a fixed one.
+inline constexpr unsigned kStyleColour = 0xFFFFFFFFu; // whatever the style gives
+inline constexpr unsigned kButtonFace = 0xFF00000Fu;  // the window's face colour
+
+struct Font {
+    const char *face = nullptr; // nullptr: the parent's font
+    int height = 0;             // character height in pixels
+    bool bold = false;
+};
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0; // all zero: the whole of the parent
+    constexpr bool fillsParent() const { return width == 0 && height == 0; }
+    constexpr QRect toQRect() const { return QRect(left, top, width, height); }
+};
+
+// Where a caption sits in its control.
+enum class Align {
+    Left,       // at the top left
+    LeftMiddle, // at the left, centred from top to bottom
+    Centre,     // centred across, at the top
+    CentreBoth, // centred both ways
+};
+
+struct Row {
+    int id = -1;                 // the window's own number for the control (Main: engine::Control)
+    const char *name = "";       // the object name
+    Kind kind = Kind::Label;
+    const char *parent = nullptr; // the name of the panel it lies on; nullptr: the window
+    Rect rect{};
+    unsigned anchors = AkLeft | AkTop;
+    Font font{};
+    unsigned textColour = kStyleColour;
+    unsigned colour = kStyleColour; // the background; kStyleColour: transparent where it can be
+    Align align = Align::Left;
+    bool wordWrap = false;
+    bool autoSize = false;  // a label as wide as its text
+    bool fittedText = false; // a text whose size the window fits to its room itself
+    Frame frame = Frame::None;
+    bool flat = false;       // no 3-D border
+    bool readOnly = false;
+    bool scrollBars = true;
+    int margin = 0;          // speed buttons: caption bottom to button bottom, less one
+    int tabOrder = -1;       // place among the parent's tab stops; -1: not a tab stop
+    bool defaultButton = false;
+    const char *text = "";          // the caption at creation
+    const char *textResource = nullptr; // or the content, from a compiled-in text resource
+    bool visible = true;
+    const char *accessibleName = nullptr;
+    const char *accessibleDescription = nullptr;
+};
+
+struct Form {
+    const char *name;
+    const char *title;
+    QSize client; // the design size of the client area
+    Font font;    // the window's default font
+    const Row *rows;
+    std::size_t rowCount;
+
+    const Row *begin() const { return rows; }
+    const Row *end() const { return rows + rowCount; }
+};
+
+// The window's description and the widgets it was turned into.
+class Built {
+public:
+    // Creates every control of `form` on `window` (which gets the form's name,
+    // title and font), in row order, with its look and its text; lays nothing
+    // out yet.
+    Built(const Form &form, QWidget *window);
+
+    const Form &form() const { return form_; }
+    std::size_t size() const { return widgets_.size(); }
+    const Row &row(std::size_t index) const { return form_.rows[index]; }
+    QWidget *widget(std::size_t index) const { return widgets_[index]; }
+    // The widget of the row with this id; nullptr if there is none.
+    QWidget *byId(int id) const;
+    const Row *rowById(int id) const;
+    // The tab stops in the order Tab visits them.
+    const std::vector<QWidget *> &tabStops() const { return tabStops_; }
+
+    // Places every control for a client area of `client` drawn at `zoom`
+    // (Zoom.h): anchored to the window, and zoomed with their fonts.
+    void LayOut(const QSize &client, double zoom);
+    // Places one control again, as after its text changed (a label sized to
+    // its text).
+    void Place(std::size_t index);
+
+private:
+    QRect LaidOutRect(std::size_t index) const; // before zooming
+    void ApplyFont(std::size_t index);
+
+    const Form &form_;
+    QWidget *window_;
+    std::vector<QWidget *> widgets_;
+    std::vector<int> parents_; // row index of each row's panel, -1 for the window
+    std::vector<QWidget *> tabStops_;
+    QSize client_;
+    double zoom_ = 1.0;
+};
+
+// The colour of a 0x00BBGGRR value.
+QColor ColourOf(unsigned bgr);
+
+} // namespace form
