@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "MainLayout.h"
 #include "Look.h"
+#include "MessageBoxes.h"
 #include "UiTestSupport.h"
 #include "Widgets.h"
 
@@ -298,6 +299,51 @@ private slots:
         WhenBox(kExit, [&](QWidget *box) { PressKey(box, Qt::Key_Return); });
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QVERIFY(!w.isVisible());
+    }
+
+    // Each line of the exit question shows as one line, as it is written, not
+    // wrapped at the width QMessageBox picks by itself.
+    void exitQuestionKeepsItsLinesWhole()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        bool asked = false;
+        WhenBox(kExit, [&](QWidget *box) {
+            asked = true;
+            auto *mb = qobject_cast<QMessageBox *>(box);
+            QLabel *label = MessageTextLabel(*mb);
+            QVERIFY(label);
+            QVERIFY(label->isVisible());
+            const QStringList lines = mb->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines[0].startsWith(QStringLiteral("Вы ДЕЙСТВИТЕЛЬНО уверены")));
+            // Laid out as the label draws its text: wrapped at blanks to the
+            // room inside its margins.
+            const int m = label->margin();
+            const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+            for (const QString &line : lines) {
+                QTextLayout layout(line, label->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                int count = 0;
+                for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                    l.setLineWidth(room.width());
+                    ++count;
+                }
+                layout.endLayout();
+                QVERIFY2(count == 1, qPrintable(QStringLiteral("%1 lines in %2 px: %3")
+                                                    .arg(count).arg(room.width()).arg(line)));
+            }
+            // Both lines fit in the label's height.
+            const QFontMetrics fm(label->font());
+            QVERIFY(fm.boundingRect(room, Qt::TextWordWrap, mb->text()).height() <= room.height());
+            BoxButton(box, QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(w.isVisible());
     }
 
     void namesShowAsPlainText_data()
