@@ -222,6 +222,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoreCase{19, "61%", "Оценка: 3"}, ScoreCase{18, "58%", "Оценка: 2"},
                     ScoreCase{0, "0%", "Оценка: 2"}));
 
+// The grade at each side of its borders. Of these percentages, 31 questions
+// give only 0, 74 (23 right), 90 (28 right) and 100; the Scores table above
+// reaches those through whole tests.
+struct GradeCase {
+    int percent;
+    const char *grade;
+};
+
+class Grades : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(Grades, ChangeAtTheirBorders)
+{
+    EXPECT_EQ(engine::GradeText(GetParam().percent), GetParam().grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borders, Grades,
+    testing::Values(GradeCase{0, "Оценка: 2"}, GradeCase{59, "Оценка: 2"},
+                    GradeCase{60, "Оценка: 3"}, GradeCase{74, "Оценка: 3"},
+                    GradeCase{75, "Оценка: 4"}, GradeCase{89, "Оценка: 4"},
+                    GradeCase{90, "Оценка: 5"}, GradeCase{100, "Оценка: 5"}),
+    [](const testing::TestParamInfo<GradeCase> &info) {
+        return std::to_string(info.param.percent) + "percent";
+    });
+
 TEST(Flow, ShowsEveryBlockInBankOrder)
 {
     Session s;
