@@ -18,13 +18,13 @@ CMAKE_FLAGS ?=
 
 run:
 	@tools/install-deps.sh run
-	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target english-test
 	@$(BUILD)/src/english-test
 
 build:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=ON \
+	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=ON -DENGLISH_TEST_WERROR=ON \
 	  -DENGLISH_TEST_PACKAGE_DIR=$(abspath $(CLASSROOM)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
@@ -37,7 +37,7 @@ test: build package
 test-sanitize:
 	@tools/install-deps.sh test
 	@cmake -S . -B $(ASAN) -DENGLISH_TEST_BUILD_TESTS=ON -DENGLISH_TEST_SANITIZE=ON \
-	  -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+	  -DENGLISH_TEST_WERROR=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
@@ -68,7 +68,7 @@ screenshots:
 # this very call (a name set once does not linger in the folder's cache).
 classroom:
 	@out=$$(cmake -S . -B $(CLASSROOM) -DENGLISH_TEST_CLASSROOM=ON -DENGLISH_TEST_BUILD_TESTS=OFF \
-	  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= $(CMAKE_FLAGS) 2>&1) \
+	  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) 2>&1) \
 	  || { echo "$$out"; exit 1; }; echo "$$out" | grep 'Reserved names'
 	@cmake --build $(CLASSROOM) -j $(JOBS)
 

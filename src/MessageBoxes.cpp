@@ -42,7 +42,7 @@ QList<QPointer<QuestionBox>> &OpenQuestions()
 // stays one line, as the texts are written, while it fits on the screen.
 void KeepLinesWhole(QMessageBox &box)
 {
-    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QLabel *label = MessageTextLabel(box);
     if (!label)
         return;
     int widest = 0;
@@ -55,6 +55,19 @@ void KeepLinesWhole(QMessageBox &box)
 }
 
 } // namespace
+
+QLabel *MessageTextLabel(QMessageBox &box)
+{
+    // QMessageBox has no accessor for it; its other labels (the icon, the
+    // informative text) hold other texts.
+    const QString text = box.text();
+    if (text.isEmpty())
+        return nullptr;
+    for (QLabel *label : box.findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
 
 void ShowWarningBox(QWidget *owner, const QString &text)
 {

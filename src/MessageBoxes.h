@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLabel;
+class QMessageBox;
 class QWidget;
 
 // The caption of every warning box.
@@ -18,3 +20,7 @@ bool AskQuestion(QWidget *owner, const QString &caption, const QString &text);
 
 // Closes every question box that is open; each counts as answered No.
 void CloseOpenQuestions();
+
+// The label that shows a message box's text: the box's label child whose text
+// is the box's text. Null when the box has no text.
+QLabel *MessageTextLabel(QMessageBox &box);

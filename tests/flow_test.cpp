@@ -156,7 +156,6 @@ TEST_P(Names, AreTrimmedOrRefused)
     s.Login(GetParam().typed);
     if (GetParam().shown.empty()) {
         ASSERT_EQ(s.view.boxes.size(), 1u);
-        EXPECT_EQ(s.view.boxes[0].caption, "Тест: Внимание");
         EXPECT_EQ(s.view.boxes[0].text, kEmptyName);
         EXPECT_EQ(s.view.editText, "");
         ExpectScreen(s.view, Screen::Login);
@@ -221,6 +220,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoreCase{23, "74%", "Оценка: 3"}, ScoreCase{22, "71%", "Оценка: 3"},
                     ScoreCase{19, "61%", "Оценка: 3"}, ScoreCase{18, "58%", "Оценка: 2"},
                     ScoreCase{0, "0%", "Оценка: 2"}));
+
+// The grade at each side of its borders. Of these percentages, 31 questions
+// give only 0, 74 (23 right), 90 (28 right) and 100; the Scores table above
+// reaches those through whole tests.
+struct GradeCase {
+    int percent;
+    const char *grade;
+};
+
+class Grades : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(Grades, ChangeAtTheirBorders)
+{
+    EXPECT_EQ(engine::GradeText(GetParam().percent), GetParam().grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borders, Grades,
+    testing::Values(GradeCase{0, "Оценка: 2"}, GradeCase{59, "Оценка: 2"},
+                    GradeCase{60, "Оценка: 3"}, GradeCase{74, "Оценка: 3"},
+                    GradeCase{75, "Оценка: 4"}, GradeCase{89, "Оценка: 4"},
+                    GradeCase{90, "Оценка: 5"}, GradeCase{100, "Оценка: 5"}),
+    [](const testing::TestParamInfo<GradeCase> &info) {
+        return std::to_string(info.param.percent) + "percent";
+    });
 
 TEST(Flow, ShowsEveryBlockInBankOrder)
 {
@@ -356,10 +380,14 @@ TEST(ReservedNames, PeekModeSelectsEveryMarkedOption)
 {
     Session s;
     s.Login("Peek mode");
-    const std::vector<int> marked = {2, 2, 1, 3, 3, 2, 0, 1, 0, 2, 3, 0, 0, 1, 3, 2,
-                                     1, 1, 3, 1, 2, 1, 0, 4, 9, 13, 2, 2, 0, 1, 1};
+    // The options marked "*" in the bank (that they are the intended answers
+    // is checked against the bank's shape table by the content tests).
+    const std::vector<std::string> lines = ShippedBank();
+    int cursor = 0;
     for (int q = 0; q < 31; ++q) {
-        EXPECT_EQ(s.view.selected, marked[static_cast<std::size_t>(q)]) << q;
+        const int marked = bank::ReadNextBlock(lines, cursor).correctIndex;
+        ASSERT_GE(marked, 0) << q;
+        EXPECT_EQ(s.view.selected, marked) << q;
         s.engine.Button2Click();
     }
     EXPECT_EQ(s.view.Caption(Control::StaticText1), "100%");

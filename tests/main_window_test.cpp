@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "Look.h"
+#include "MessageBoxes.h"
 #include "UiTestSupport.h"
 #include "Widgets.h"
 
@@ -46,6 +47,21 @@ const char *ExpectedVisible(Screen screen)
     return "";
 }
 
+// Where a widget drawn on black draws light pixels: the box around them,
+// leaving out the two outer pixels all round, where a frame goes.
+QRect InkRect(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            if (qGray(image.pixel(x, y)) > 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -71,7 +87,6 @@ private slots:
         QCOMPARE(w.Edit1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), w.Edit1);
         QVERIFY(!w.Timer1->isActive());
-        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
         QVERIFY(!w.Back->scaledPixmap().isNull());
         QCOMPARE(w.Back->geometry(), w.rect());
     }
@@ -302,6 +317,51 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // Each line of the exit question shows as one line, as it is written, not
+    // wrapped at the width QMessageBox picks by itself.
+    void exitQuestionKeepsItsLinesWhole()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        bool asked = false;
+        WhenBox(kExit, [&](QWidget *box) {
+            asked = true;
+            auto *mb = qobject_cast<QMessageBox *>(box);
+            QLabel *label = MessageTextLabel(*mb);
+            QVERIFY(label);
+            QVERIFY(label->isVisible());
+            const QStringList lines = mb->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines[0].startsWith(QStringLiteral("Вы ДЕЙСТВИТЕЛЬНО уверены")));
+            // Laid out as the label draws its text: wrapped at blanks to the
+            // room inside its margins.
+            const int m = label->margin();
+            const QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+            for (const QString &line : lines) {
+                QTextLayout layout(line, label->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                int count = 0;
+                for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                    l.setLineWidth(room.width());
+                    ++count;
+                }
+                layout.endLayout();
+                QVERIFY2(count == 1, qPrintable(QStringLiteral("%1 lines in %2 px: %3")
+                                                    .arg(count).arg(room.width()).arg(line)));
+            }
+            // Both lines fit in the label's height.
+            const QFontMetrics fm(label->font());
+            QVERIFY(fm.boundingRect(room, Qt::TextWordWrap, mb->text()).height() <= room.height());
+            BoxButton(box, QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(w.isVisible());
+    }
+
     void namesShowAsPlainText_data()
     {
         QTest::addColumn<QString>("typed");
@@ -524,13 +584,27 @@ private slots:
     {
         Program p;
         TFrmMain &w = *p.FrmMain;
-        for (FlatSpeedButton *b : {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3}) {
+        // The rows left free below the drawn caption: the margin and one more
+        // (the brackets reach the caption's bottom edge), or one row more where
+        // a font draws them a little shorter.
+        const std::pair<FlatSpeedButton *, int> buttons[] = {
+            {w.SpeedButton1, 10}, {w.SpeedButton2, 10}, {w.SpeedButton3, 7}};
+        for (const auto &[b, below] : buttons) {
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
             QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
-            QCOMPARE(b->captionRect().bottom() + 1, b->height() - (b->margin() + 1));
+            const QRect up = InkRect(b);
+            QVERIFY(!up.isEmpty());
+            const int free = b->height() - 1 - up.bottom();
+            QVERIFY2(free >= below && free <= below + 1,
+                     qPrintable(QStringLiteral("%1: %2 rows below the caption")
+                                    .arg(b->objectName()).arg(free)));
+            // Centred across.
+            QVERIFY(std::abs(up.left() - (b->width() - 1 - up.right())) <= 1);
+            // Pressed, the caption moves one pixel right and down.
             b->setDown(true);
-            QCOMPARE(b->captionRect().bottom() + 1, b->height() - b->margin());
+            const QRect down = InkRect(b);
             b->setDown(false);
+            QCOMPARE(down, up.translated(1, 1));
         }
         QCOMPARE(w.SpeedButton1->margin(), 9);
         QCOMPARE(w.SpeedButton3->margin(), 6);

@@ -5,7 +5,8 @@
 #
 # 1. builds the Windows zip (make-zip.sh) and the test suites for Windows
 #    (GoogleTest cross-built from Debian's source, QTest from the cross Qt),
-#    with the reserved names left at their defaults;
+#    with the reserved names left at their defaults and every warning in the
+#    program's own code an error;
 # 2. in a fresh Wine prefix that maps no fonts, runs the engine suite and the
 #    two UI suites (on the windows platform plugin, one at a time);
 # 3. starts english-test.exe out of the unpacked zip, checks that the window
@@ -77,7 +78,7 @@ EOF
 
   started=$SECONDS
   say "building the test suites for Windows"
-  build_program "$wb/test" "$qt" -DENGLISH_TEST_BUILD_TESTS=ON \
+  build_program "$wb/test" "$qt" -DENGLISH_TEST_BUILD_TESTS=ON -DENGLISH_TEST_WERROR=ON \
     -DCMAKE_PREFIX_PATH="$qt;$gtest" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh"
   say "test suites built in $((SECONDS - started)) s"
