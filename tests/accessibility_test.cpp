@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QFile>
-#include <QSet>
 #include <QListWidget>
 
 using engine::Control;
@@ -464,38 +463,6 @@ private slots:
             QVERIFY(!std::all_of(chosen.begin(), chosen.end(), [&](const QString &text) {
                 return TextFits(text, room, font(size + 1));
             }));
-    }
-
-    // Through a whole test the letters of the questions do not change size
-    // from one question to the next, nor those of the texts to read.
-    void questionTextKeepsOneSizeAKind_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("1024x768") << QSize(1024, 768);
-        QTest::newRow("800x600") << QSize(800, 600);
-        QTest::newRow("1024x768 at 120 dpi") << QSize(819, 614);
-        QTest::newRow("1024x768 at 192 dpi") << QSize(512, 384);
-    }
-
-    void questionTextKeepsOneSizeAKind()
-    {
-        QFETCH(QSize, size);
-        Program p;
-        TFrmMain &w = *p.FrmMain;
-        w.setWindowState(Qt::WindowNoState);
-        w.resize(size);
-        QTRY_COMPARE(w.size(), size);
-        p.LogIn(QStringLiteral("Ученик"));
-        QSet<int> questionSizes, passageSizes;
-        for (int q = 0; q < 31; ++q) {
-            const bool passage = w.L1->text().count(QLatin1Char('\n')) >= 6;
-            (passage ? passageSizes : questionSizes).insert(w.L1->font().pixelSize());
-            QVERIFY2(QuestionTextShowsWhole(w), qPrintable(QString::number(q + 1)));
-            w.Button2->click();
-        }
-        QCOMPARE(questionSizes.size(), 1);
-        QCOMPARE(passageSizes.size(), 1);
-        QVERIFY(*passageSizes.begin() <= *questionSizes.begin());
     }
 
     // On small client areas (large desktop text on a small screen) every

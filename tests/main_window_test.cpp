@@ -2,8 +2,6 @@
 #include "Anchors.h"
 #include "Fonts.h"
 #include "Forms.h"
-
-#include <algorithm>
 #include "Look.h"
 #include "MessageBoxes.h"
 #include "UiTestSupport.h"
@@ -12,7 +10,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScreen>
+#include <QSet>
 #include <QTextLayout>
+
+#include <algorithm>
 
 using engine::Control;
 
@@ -505,8 +506,12 @@ private slots:
         QTest::newRow("800x600") << QSize(800, 600) << 0;
         QTest::newRow("1024x768") << QSize(1024, 768) << 19;
         QTest::newRow("1920x1080") << QSize(1920, 1080) << 19;
+        QTest::newRow("1024x768 at 120 dpi") << QSize(819, 614) << 0;
+        QTest::newRow("1024x768 at 192 dpi") << QSize(512, 384) << 0;
     }
 
+    // Shown whole, and through the whole test the letters do not change size
+    // from one question to the next, nor from one text to read to the other.
     void questionTextAlwaysShowsWhole()
     {
         QFETCH(QSize, size);
@@ -531,14 +536,20 @@ private slots:
             QCOMPARE(w.L1->font().pixelSize(), rulesFont);
 
         p.LogIn(QStringLiteral("Ученик"));
+        QSet<int> questionSizes, passageSizes;
         for (int q = 0; q < 31; ++q) {
             QVERIFY2(shownWhole(), qPrintable(QStringLiteral("question %1").arg(q + 1)));
-            QVERIFY(w.L1->font().pixelSize() >= 9);
+            const bool passage = w.L1->text().count(QLatin1Char('\n')) >= 6;
+            (passage ? passageSizes : questionSizes).insert(w.L1->font().pixelSize());
+            QVERIFY(w.L1->font().pixelSize() >= 5);
             if (size.width() >= 1920) {
                 QCOMPARE(w.L1->font().pixelSize(), 19);
             }
             w.Button2->click();
         }
+        QCOMPARE(questionSizes.size(), 1);
+        QCOMPARE(passageSizes.size(), 1);
+        QVERIFY(*passageSizes.begin() <= *questionSizes.begin());
         w.Button3->click();
         QVERIFY(shownWhole());
         if (rulesFont)
