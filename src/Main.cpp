@@ -3,14 +3,12 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "Fonts.h"
-#include "HeldKeys.h"
-#include "TextFit.h"
-#include "Form.h"
 #include "Forms.h"
-#include "Zoom.h"
+#include "HeldKeys.h"
 #include "MessageBoxes.h"
+#include "TextFit.h"
 #include "Widgets.h"
-#include "bank/BankReader.h"
+#include "Zoom.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,7 +50,6 @@ QString ReadResource(const QString &path)
 TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
 {
     InstallAccessibleFactory();
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     CreateControls();
 
