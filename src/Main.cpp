@@ -47,7 +47,9 @@ QString ReadResource(const QString &path)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
+// The window is made frameless from the start, as FormCreate asks: changing
+// the flags of a window that already has its controls costs a re-parenting.
+TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     InstallAccessibleFactory();
 
