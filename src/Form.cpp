@@ -260,7 +260,10 @@ Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
             widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
         if (row.accessibleDescription)
             widget->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
-        widget->setVisible(row.visible);
+        // A control shows with its window unless it is hidden. Showing it
+        // explicitly now would size it to its text before it is placed.
+        if (!row.visible)
+            widget->hide();
         widgets_.push_back(widget);
         parents_.push_back(parent);
     }

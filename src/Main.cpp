@@ -3,14 +3,12 @@
 #include "About.h"
 #include "Accessibility.h"
 #include "Fonts.h"
-#include "HeldKeys.h"
-#include "TextFit.h"
-#include "Form.h"
 #include "Forms.h"
-#include "Zoom.h"
+#include "HeldKeys.h"
 #include "MessageBoxes.h"
+#include "TextFit.h"
 #include "Widgets.h"
-#include "bank/BankReader.h"
+#include "Zoom.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,10 +47,11 @@ QString ReadResource(const QString &path)
 
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent)
+// The window is made frameless from the start, as FormCreate asks: changing
+// the flags of a window that already has its controls costs a re-parenting.
+TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     InstallAccessibleFactory();
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     CreateControls();
 
