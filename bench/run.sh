@@ -3,14 +3,18 @@
 #   bench/run.sh BUILD_DIR
 # Configure with -DENGLISH_TEST_BUILD_BENCH=ON first (make bench does it all).
 #
-#   start-up  the program's start-up to the first paint of its main window,
-#             against a plain widget with one label, each started BENCH_RUNS
-#             (10) times after one warm-up; medians and their ratio. Under the
-#             offscreen platform, and under Xvfb when it is installed.
-#   memory    VmRSS and VmHWM right after that first paint, same runs.
+#   start-up  the program's start-up, from its launch to the first frame of the
+#             login screen arriving at the window system, against a plain
+#             widget with one label: BENCH_RUNS (20) runs each, alternated,
+#             after one warm-up; medians and their ratio. Under the offscreen
+#             platform (BENCH_SKIP_OFFSCREEN=1 leaves it out), and under Xvfb
+#             at 1024x768 and 1920x1080 (BENCH_SIZES), a fresh server each.
+#   memory    VmRSS and VmHWM at that first frame, same runs.
 #   clock     the 1501 fast ticks of the name "Fast forward" until the time-up
 #             warning, and BENCH_TICKS (30) normal ticks of an ordinary test.
 #
+# BENCH_STARTUP_ONLY=1 stops after the start-up runs. The last four lines are
+# the start-up and memory ratios at both screen sizes.
 # Figures only: nothing here passes or fails on time.
 set -euo pipefail
 
@@ -19,9 +23,11 @@ if [[ $# -ne 1 ]]; then
   exit 2
 fi
 bin=$1/bench
-runs=${BENCH_RUNS:-10}
+runs=${BENCH_RUNS:-20}
 ticks=${BENCH_TICKS:-30}
-for program in startup_bench startup_bench_minimal clock_bench; do
+programs="startup_bench startup_bench_minimal"
+[[ -n "${BENCH_STARTUP_ONLY:-}" ]] || programs+=" clock_bench"
+for program in $programs; do
   if [[ ! -x "$bin/$program" ]]; then
     echo "$0: $bin/$program is missing; configure with -DENGLISH_TEST_BUILD_BENCH=ON and build" >&2
     exit 1
@@ -77,6 +83,12 @@ launch_once() {
   out=$(BENCH_LAUNCH_US=${EPOCHREALTIME//[.,]/} QT_QPA_PLATFORM=$platform \
     "$bin/$program" 2>>"$log") || fail "$program failed on $platform"
   t1=$(now_us)
+  # The measured frame must be the whole window, with the background picture.
+  [[ $(value unpainted "$out") == 0 ]] ||
+    fail "$program on $platform: the first frame left widgets unpainted ($out)"
+  if [[ $program == startup_bench && $(value background "$out") != 1 ]]; then
+    fail "$program on $platform: the first frame had no background picture ($out)"
+  fi
   [[ -n "$tag" ]] || return 0
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1000 }' >>"$work/$tag.exit"
   for figure in since_main_ms since_launch_ms rss_kb hwm_kb; do
@@ -84,29 +96,30 @@ launch_once() {
   done
 }
 
+# startup_on PLATFORM TAG TITLE: the runs on one platform, and their table.
 startup_on() {
-  local platform=$1 title=$2 i
+  local platform=$1 tag=$2 title=$3 i
   launch_once "$platform" startup_bench ""
   launch_once "$platform" startup_bench_minimal ""
   for ((i = 0; i < runs; i++)); do
     # Alternated, so a slow moment of the machine falls on both.
-    launch_once "$platform" startup_bench "$platform.main"
-    launch_once "$platform" startup_bench_minimal "$platform.minimal"
+    launch_once "$platform" startup_bench "$tag.main"
+    launch_once "$platform" startup_bench_minimal "$tag.minimal"
   done
 
   echo "Start-up, $title: median of $runs runs each"
-  printf "  %-32s %12s %12s %8s\n" "" "main window" "minimal" "ratio"
+  printf "  %-32s %12s %12s %8s\n" "" "main window" "one label" "ratio"
   local figure label unit main minimal
   for figure in since_main_ms since_launch_ms exit rss_kb hwm_kb; do
     case $figure in
       since_main_ms) label="main() to first paint"; unit=ms ;;
       since_launch_ms) label="launch to first paint"; unit=ms ;;
       exit) label="launch to exit (wall)"; unit=ms ;;
-      rss_kb) label="VmRSS after first paint"; unit=kB ;;
-      hwm_kb) label="VmHWM after first paint"; unit=kB ;;
+      rss_kb) label="VmRSS at first paint"; unit=kB ;;
+      hwm_kb) label="VmHWM at first paint"; unit=kB ;;
     esac
-    main=$(median <"$work/$platform.main.$figure")
-    minimal=$(median <"$work/$platform.minimal.$figure")
+    main=$(median <"$work/$tag.main.$figure")
+    minimal=$(median <"$work/$tag.minimal.$figure")
     local format=%9.1f
     [[ $unit == kB ]] && format=%9.0f
     printf "  %-32s $format %-2s $format %-2s %8s\n" "$label" "$main" "$unit" "$minimal" "$unit" \
@@ -115,17 +128,31 @@ startup_on() {
   echo
 }
 
-# A virtual X screen of 1024 x 768 on a display Xvfb chooses; only clients with
-# the cookie may connect. The server takes every cookie of its authority file,
-# so the entry is written for display 0 first and for the real display once known.
+# The summary lines of one screen size, kept for the end.
+summarize() {
+  local size=$1 tag=$2 main minimal
+  main=$(median <"$work/$tag.main.since_launch_ms")
+  minimal=$(median <"$work/$tag.minimal.since_launch_ms")
+  printf "start-up %s: %s (main %.1f ms, one-label %.1f ms, launch to first paint, median of %d)\n" \
+    "$size" "$(ratio "$main" "$minimal")" "$main" "$minimal" "$runs" >>"$work/summary"
+  main=$(median <"$work/$tag.main.rss_kb")
+  minimal=$(median <"$work/$tag.minimal.rss_kb")
+  printf "memory %s: %s (main %.1f MB, one-label %.1f MB, VmRSS at login, median of %d)\n" \
+    "$size" "$(ratio "$main" "$minimal")" "$(awk -v k="$main" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$minimal" 'BEGIN { print k / 1024 }')" "$runs" >>"$work/summary_memory"
+}
+
+# A virtual X screen of the given size on a display Xvfb chooses; only clients
+# with the cookie may connect. The server takes every cookie of its authority
+# file, so the entry is written for display 0 first and for the real display
+# once known.
 start_xvfb() {
-  command -v Xvfb >/dev/null && command -v xauth >/dev/null || return 1
-  local cookie tries=100
+  local size=$1 cookie tries=100
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$work/Xauthority"
   xauth -q -f "$work/Xauthority" add :0 . "$cookie"
   : >"$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$work/Xauthority" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$work/Xauthority" \
     3>"$work/displayfd" >>"$log" 2>&1 &
   xvfb_pid=$!
   while ! grep -q '^[0-9]' "$work/displayfd"; do
@@ -143,19 +170,38 @@ start_xvfb() {
   export DISPLAY=":$n" XAUTHORITY="$work/Xauthority"
 }
 
-echo "Machine: $(nproc) CPUs, $(uname -sr)"
-echo
-
-startup_on offscreen "offscreen platform"
-if start_xvfb; then
-  startup_on xcb "Xvfb 1024x768 ($DISPLAY), no window manager"
+stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
   unset DISPLAY XAUTHORITY
+}
+
+echo "Machine: $(nproc) CPUs, $(uname -sr)"
+echo
+
+: >"$work/summary"
+: >"$work/summary_memory"
+if [[ -z "${BENCH_SKIP_OFFSCREEN:-}" ]]; then
+  startup_on offscreen offscreen "offscreen platform (800x600)"
+fi
+sizes=${BENCH_SIZES:-1024x768 1920x1080}
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
+  for size in $sizes; do
+    # A fresh server for each size, so neither inherits the other's state.
+    start_xvfb "$size" || fail "could not start Xvfb at $size"
+    startup_on xcb "xcb.$size" "Xvfb $size ($DISPLAY), no window manager"
+    stop_xvfb
+    summarize "$size" "xcb.$size"
+  done
 else
   echo "Start-up under Xvfb: skipped (Xvfb or xauth not installed)"
   echo
+fi
+
+if [[ -n "${BENCH_STARTUP_ONLY:-}" ]]; then
+  cat "$work/summary" "$work/summary_memory"
+  exit 0
 fi
 
 out=$(QT_QPA_PLATFORM=offscreen "$bin/clock_bench" fast 2>>"$log") || fail "clock_bench fast failed"
@@ -189,3 +235,7 @@ echo
 
 run_end=$(now_us)
 awk -v a="$run_start" -v b="$run_end" 'BEGIN { printf "Benchmarks ran for %.1f s\n", (b - a) / 1e6 }'
+echo
+# Launch to the first paint and the resident memory at the login screen,
+# against the one-label window on the same X screen: one line each.
+cat "$work/summary" "$work/summary_memory"

@@ -1,15 +1,18 @@
 // Start-up time and memory up to the first paint of a window, then exit.
 //
 // Built twice from this file: with BENCH_MAIN_WINDOW it starts the way the
-// program does (the main window and the hidden about box); without it, a plain
-// widget with one label covering the screen, as a floor to compare with. Both
-// use the same style and the same compiler flags.
+// program does (src/main.cpp: the look, the main window and the hidden about
+// box); without it, a plain widget with one label covering the screen, as a
+// floor to compare with. Both use the same style and the same compiler flags.
 //
 // Prints one line of key=value figures:
-//   since_main_ms    from entering main() to the end of the first paint
+//   since_main_ms    from entering main() to the first frame's arrival
 //   since_launch_ms  from the launch time in BENCH_LAUNCH_US (wall clock, set
-//                    by the runner) to the end of the first paint; -1 without it
-//   rss_kb, hwm_kb   VmRSS and VmHWM right after the first paint
+//                    by the runner) to the first frame's arrival; -1 without it
+//   rss_kb, hwm_kb   VmRSS and VmHWM at that moment
+//   unpainted        visible widgets of the window not painted in that frame
+//                    (0 when the frame is the whole window)
+//   background       1 when the frame drew the main window's background picture
 
 #include "BenchSupport.h"
 
@@ -17,34 +20,85 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QStyleFactory>
 #include <QWidget>
 
 #ifdef BENCH_MAIN_WINDOW
 #include "About.h"
+#include "Fonts.h"
+#include "Look.h"
 #include "Main.h"
+#include "Startup.h"
+#include "Widgets.h"
+#endif
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <dlfcn.h>
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const bench::Clock::time_point mainStart = bench::Clock::now();
 
-// Waits for the first paint of any widget of the window; once the event loop
-// comes round again, the whole window has been painted and flushed.
+// On X11, waits until the X server has carried out every request sent so far,
+// the frame's image among them: one round trip through the connection of the
+// xcb platform plugin. libxcb is already loaded by the plugin; it is looked up
+// rather than linked, so the benchmark needs no X development files.
+void WaitForXServer()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    void *xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xcb)
+        return;
+    struct Cookie {
+        unsigned int sequence;
+    };
+    using Request = Cookie (*)(void *);
+    using Reply = void *(*)(void *, Cookie, void **);
+    auto request = reinterpret_cast<Request>(dlsym(xcb, "xcb_get_input_focus"));
+    auto reply = reinterpret_cast<Reply>(dlsym(xcb, "xcb_get_input_focus_reply"));
+    if (request && reply) {
+        void *error = nullptr;
+        std::free(reply(x11->connection(), request(x11->connection()), &error));
+        std::free(error);
+    }
+    dlclose(xcb);
+#endif
+}
+
+// Waits for the first paint of the window. Qt paints every dirty widget of a
+// window in one pass and then flushes the pass to the window system, so once
+// the event loop comes round again after the first Paint event the frame has
+// been sent; a round trip to the X server then makes sure it has arrived.
+// The widgets painted in that pass are counted, to check the frame was the
+// whole window and not a part of it.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget *window) : window_(window) { qApp->installEventFilter(this); }
+    explicit FirstPaint(QWidget *window, QWidget *background)
+        : window_(window), background_(background)
+    {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        if (!done_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget *>(watched)->window() == window_) {
-            seen_ = true;
-            QMetaObject::invokeMethod(this, [this] { Done(); }, Qt::QueuedConnection);
+            painted_.insert(static_cast<QWidget *>(watched));
+            if (!seen_) {
+                seen_ = true;
+                QMetaObject::invokeMethod(this, [this] { Done(); }, Qt::QueuedConnection);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -52,37 +106,66 @@ protected:
 private:
     void Done()
     {
+        done_ = true;
+        WaitForXServer();
         const bench::Clock::time_point painted = bench::Clock::now();
         const long long wall = bench::WallMicroseconds();
         const long long launch = bench::LaunchMicroseconds();
+        const long rss = bench::StatusKilobytes("VmRSS");
+        const long hwm = bench::StatusKilobytes("VmHWM");
         const double sinceLaunch = launch < 0 ? -1.0 : double(wall - launch) / 1000.0;
-        std::printf("since_main_ms=%.3f since_launch_ms=%.3f rss_kb=%ld hwm_kb=%ld\n",
-                    bench::MillisecondsBetween(mainStart, painted), sinceLaunch,
-                    bench::StatusKilobytes("VmRSS"), bench::StatusKilobytes("VmHWM"));
+
+        int unpainted = 0;
+        QList<QWidget *> widgets = window_->findChildren<QWidget *>();
+        widgets.append(window_);
+        for (QWidget *w : widgets)
+            if (w->isVisible() && !w->visibleRegion().isEmpty() && !painted_.contains(w))
+                ++unpainted;
+        int background = 0;
+#ifdef BENCH_MAIN_WINDOW
+        if (auto *back = qobject_cast<BackgroundImage *>(background_.data()))
+            background = painted_.contains(back) && !back->scaledPixmap().isNull() ? 1 : 0;
+#endif
+        std::printf("since_main_ms=%.3f since_launch_ms=%.3f rss_kb=%ld hwm_kb=%ld "
+                    "unpainted=%d background=%d\n",
+                    bench::MillisecondsBetween(mainStart, painted), sinceLaunch, rss, hwm,
+                    unpainted, background);
         std::fflush(stdout);
         QCoreApplication::quit();
     }
 
     QWidget *window_;
+    QPointer<QWidget> background_;
+    QSet<QWidget *> painted_;
     bool seen_ = false;
+    bool done_ = false;
 };
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
-
 #ifdef BENCH_MAIN_WINDOW
+    // The steps of src/main.cpp, in its order.
+    startup::HoldToolkitMessages();
+    QApplication app(argc, argv);
+    RegisterStandInFonts();
+    if (!startup::FontsUsable())
+        return 1;
+    startup::ReleaseToolkitMessages();
+    QApplication::setApplicationName(QStringLiteral("english-test"));
+    ApplyClassicLook();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
     FrmMain.SetAboutBox(&Form1);
     QWidget &window = FrmMain;
+    QWidget *background = FrmMain.Back;
 #else
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("english-test"));
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
     QWidget window;
     QLabel label(QStringLiteral("Тест по английскому языку"), &window);
     label.move(20, 20);
@@ -90,9 +173,13 @@ int main(int argc, char *argv[])
     window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->geometry());
+    QWidget *background = nullptr;
 #endif
 
-    FirstPaint firstPaint(&window);
+    FirstPaint firstPaint(&window, background);
     window.show();
+#ifdef BENCH_MAIN_WINDOW
+    FrmMain.activateWindow();
+#endif
     return app.exec();
 }

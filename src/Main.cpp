@@ -124,8 +124,7 @@ void TFrmMain::CreateControls()
 
     // On a screen with more than one device pixel to a pixel the picture drawn
     // at twice the density stays sharp; only the one needed is decoded.
-    Back->setImage(QImage(devicePixelRatioF() > 1.0 ? QStringLiteral(":/background@2x.jpg")
-                                                    : QStringLiteral(":/background.jpg")));
+    Back->setImageResource(QStringLiteral(":/background.jpg"), QStringLiteral(":/background@2x.jpg"));
 }
 
 QWidget *TFrmMain::WidgetOf(Control control) const

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "Fonts.h"
+
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QList>
@@ -75,6 +77,12 @@ void HoldToolkitMessages()
 
 bool FontsUsable()
 {
+    // The families the windows draw with are asked first: on a usual system
+    // they have the letters, and the answer comes without going through every
+    // family installed, which costs milliseconds at each start.
+    for (const QString &family : UiFont(QStringLiteral("MS Sans Serif"), 11).families())
+        if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic))
+            return true;
     if (!QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty())
         return true;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

@@ -3,10 +3,45 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTextBoundaryFinder>
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The picture in `path` at `target` device pixels (as decoded when `target`
+// is empty or already its size).
+QImage DecodedAt(const QString &path, QSize target, const std::atomic<bool> *cancelled = nullptr)
+{
+    QImage image(path);
+    if (image.isNull() || target.isEmpty() || image.size() == target ||
+        (cancelled && cancelled->load()))
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+// A decoding under way on its own thread. The thread owns nothing but this
+// object's fields; the widget reads them only after joining it.
+struct BackgroundImage::Decode {
+    QSize target;
+    QImage result;
+    std::atomic<bool> cancelled{false};
+    std::thread thread;
+
+    ~Decode()
+    {
+        if (thread.joinable()) {
+            cancelled = true;
+            thread.join();
+        }
+    }
+};
 
 BackgroundImage::BackgroundImage(QWidget *parent) : QWidget(parent)
 {
@@ -14,36 +49,110 @@ BackgroundImage::BackgroundImage(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void BackgroundImage::setImage(const QImage &image)
+BackgroundImage::~BackgroundImage() = default;
+
+QString BackgroundImage::ResourcePath() const
 {
-    image_ = image;
-    rescale();
+    return devicePixelRatioF() > 1.0 && !path2x_.isEmpty() ? path2x_ : path_;
+}
+
+void BackgroundImage::setImageResource(const QString &path, const QString &path2x)
+{
+    decode_.reset();
+    image_ = QImage();
+    scaled_ = QPixmap();
+    path_ = path;
+    path2x_ = path2x;
+    // The widget is most likely to be shown over its whole screen, as the
+    // background of a full-screen window is; the size it has now is a default.
+    const QScreen *s = screen();
+    StartDecode(s ? s->geometry().size() * devicePixelRatioF() : QSize());
     update();
 }
 
-void BackgroundImage::rescale()
+void BackgroundImage::setImage(const QImage &image)
 {
+    decode_.reset();
+    path_.clear();
+    path2x_.clear();
+    image_ = image;
+    scaled_ = QPixmap();
+    update();
+}
+
+bool BackgroundImage::hasPicture() const
+{
+    return !path_.isEmpty() || !image_.isNull();
+}
+
+void BackgroundImage::StartDecode(QSize target)
+{
+    decode_.reset();
+    if (path_.isEmpty())
+        return;
+    decode_ = std::make_unique<Decode>();
+    Decode *d = decode_.get();
+    d->target = target;
+    d->thread = std::thread([d, path = ResourcePath()] {
+        d->result = DecodedAt(path, d->target, &d->cancelled);
+    });
+}
+
+void BackgroundImage::FinishDecode() const
+{
+    if (!decode_)
+        return;
+    decode_->thread.join();
     const qreal ratio = devicePixelRatioF();
     const QSize target = size() * ratio;
-    if (image_.isNull() || target.isEmpty()) {
+    // Only a picture of the size drawn is kept.
+    if (decode_->result.size() == target) {
+        scaled_ = QPixmap::fromImage(std::move(decode_->result));
+        scaled_.setDevicePixelRatio(ratio);
+    }
+    decode_.reset();
+}
+
+void BackgroundImage::EnsureScaled() const
+{
+    FinishDecode();
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = size() * ratio;
+    if (!hasPicture() || target.isEmpty()) {
         scaled_ = QPixmap();
         return;
     }
-    if (scaled_.size() == target)
+    if (scaled_.size() == target && scaled_.devicePixelRatio() == ratio)
         return;
-    scaled_ = QPixmap::fromImage(
-        image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled_ = QPixmap(); // the old size's copy goes before the new one is made
+    QImage image = image_.isNull() ? DecodedAt(ResourcePath(), target)
+                                   : image_.scaled(target, Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+    scaled_ = QPixmap::fromImage(std::move(image));
     scaled_.setDevicePixelRatio(ratio);
+}
+
+const QPixmap &BackgroundImage::scaledPixmap() const
+{
+    EnsureScaled();
+    return scaled_;
 }
 
 void BackgroundImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    rescale();
+    // A new size while shown (the screen changed): the picture is decoded and
+    // scaled for it on the side until the next paint. While hidden, nothing is
+    // done until the widget is painted at the size it is shown at.
+    const QSize target = size() * devicePixelRatioF();
+    if (isVisible() && !path_.isEmpty() && scaled_.size() != target &&
+        !(decode_ && decode_->target == target))
+        StartDecode(target);
 }
 
 void BackgroundImage::paintEvent(QPaintEvent *event)
 {
+    EnsureScaled();
     QPainter painter(this);
     if (scaled_.isNull())
         painter.fillRect(event->rect(), palette().window());

@@ -7,23 +7,52 @@
 #include <QProgressBar>
 #include <QWidget>
 
-// A picture stretched over the whole widget. The scaled copy is kept, so a
-// repaint only draws it.
+#include <memory>
+
+// A picture stretched over the whole widget. Only the copy scaled to the
+// widget's size is kept, so a repaint only draws it.
+//
+// setImageResource() decodes the picture, and scales it to the size the
+// widget will most likely be shown at (its screen's), on a thread of its own,
+// while the caller goes on building the window; the first paint waits for it,
+// so the picture is there from the first frame. When the widget turns out to
+// have another size, the picture is decoded again from the resource and scaled
+// to it at the next paint. Sizes the widget has only while hidden never cost
+// a scaling.
 class BackgroundImage : public QWidget {
     Q_OBJECT
 public:
     explicit BackgroundImage(QWidget *parent = nullptr);
+    ~BackgroundImage() override;
+
+    // The picture in the resource `path`, or `path2x` (drawn at twice the
+    // density) on a screen with more than one device pixel to a pixel.
+    void setImageResource(const QString &path, const QString &path2x = QString());
+    // A picture given as it is; it is kept as well, to scale from.
     void setImage(const QImage &image);
-    const QPixmap &scaledPixmap() const { return scaled_; }
+
+    // The picture as drawn at the widget's current size (scaled now if that
+    // has not been done yet); null without a picture or without a size.
+    const QPixmap &scaledPixmap() const;
+    // Whether a picture has been set.
+    bool hasPicture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void rescale();
-    QImage image_;
-    QPixmap scaled_;
+    struct Decode;
+    void StartDecode(QSize target);
+    void FinishDecode() const;
+    void EnsureScaled() const;
+    QString ResourcePath() const;
+
+    QString path_;
+    QString path2x_;
+    QImage image_; // only for pictures given by setImage()
+    mutable std::unique_ptr<Decode> decode_;
+    mutable QPixmap scaled_;
 };
 
 // A button that draws only its caption over whatever is behind it: a thin

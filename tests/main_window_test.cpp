@@ -499,6 +499,57 @@ private slots:
         QCOMPARE(w.Button3->geometry(), QRect(176, 180, 161, 25));
     }
 
+    // The background drawn at each size the window is shown at is the picture
+    // scaled to that size, not a copy left from an earlier size.
+    void backgroundFollowsTheWindowSize()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.setWindowState(Qt::WindowNoState);
+        const QImage source(QStringLiteral(":/background.jpg"));
+        QVERIFY(!source.isNull());
+        for (const QSize size : {QSize(1024, 768), QSize(640, 360), QSize(1024, 768)}) {
+            w.resize(size);
+            QTRY_COMPARE(w.size(), size);
+            QCOMPARE(w.Back->size(), size);
+            const QImage drawn = w.Back->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage expected = size == source.size()
+                                  ? source
+                                  : source.scaled(size, Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation);
+            QCOMPARE(drawn.size(), size);
+            QVERIFY2(drawn == expected.convertToFormat(QImage::Format_RGB32),
+                     qPrintable(QStringLiteral("wrong picture at %1x%2")
+                                    .arg(size.width())
+                                    .arg(size.height())));
+            QCOMPARE(w.Back->scaledPixmap().size(), size);
+        }
+    }
+
+    // Pictures still being decoded when their widget goes, with and without
+    // a window around them, and a widget that never gets a size.
+    void backgroundGoneBeforeDecodedIsSafe()
+    {
+        for (int i = 0; i < 8; ++i) {
+            auto *back = new BackgroundImage;
+            back->setImageResource(QStringLiteral(":/background.jpg"),
+                                   QStringLiteral(":/background@2x.jpg"));
+            if (i % 2)
+                back->setImageResource(QStringLiteral(":/background.jpg"));
+            delete back;
+        }
+        for (int i = 0; i < 3; ++i) {
+            TFrmMain window;
+            QVERIFY(window.Back->hasPicture());
+        }
+        BackgroundImage unsized;
+        unsized.setImageResource(QStringLiteral(":/background.jpg"));
+        unsized.resize(0, 0);
+        QVERIFY(unsized.scaledPixmap().isNull());
+        unsized.resize(40, 30);
+        QCOMPARE(unsized.scaledPixmap().size(), QSize(40, 30));
+    }
+
     void questionTextAlwaysShowsWhole_data()
     {
         QTest::addColumn<QSize>("size");
