@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <qdrawutil.h>
 
@@ -112,8 +113,15 @@ QLabel *SetUpLabel(QLabel *label, const Row &row)
 QWidget *CreateWidget(const Row &row, QWidget *parent)
 {
     switch (row.kind) {
-    case Kind::Image:
-        return new BackgroundImage(parent);
+    case Kind::Image: {
+        auto *image = new BackgroundImage(parent);
+        // Decoding starts now, on its own thread, while the other controls
+        // are built.
+        if (row.picture)
+            image->setImageResource(QString::fromLatin1(row.picture),
+                                    row.picture2x ? QString::fromLatin1(row.picture2x) : QString());
+        return image;
+    }
     case Kind::SpeedButton: {
         auto *button = new FlatSpeedButton(parent);
         button->setText(TextOf(row));
@@ -167,7 +175,7 @@ QWidget *CreateWidget(const Row &row, QWidget *parent)
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         memo->setTabChangesFocus(true);
-        memo->setPlainText(TextOf(row));
+        memo->document()->setPlainText(TextOf(row));
         if (row.readOnly) {
             memo->setReadOnly(true);
             memo->setTextInteractionFlags(Qt::TextSelectableByMouse |
@@ -260,8 +268,12 @@ Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
             widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
         if (row.accessibleDescription)
             widget->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
-        // A control shows with its window unless it is hidden. Showing it
-        // explicitly now would size it to its text before it is placed.
+        // Placed where the design puts it until the window lays the form out,
+        // so a control shown before that keeps its size instead of being
+        // sized to its text; and a control shows with its window unless it is
+        // hidden (showing it now would do the same).
+        if (!row.rect.fillsParent())
+            widget->setGeometry(row.rect.toQRect());
         if (!row.visible)
             widget->hide();
         widgets_.push_back(widget);

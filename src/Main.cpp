@@ -121,10 +121,6 @@ void TFrmMain::CreateControls()
     Label7 = static_cast<QLabel *>(WidgetOf(Control::Label7));
     Panel2 = static_cast<QLabel *>(WidgetOf(Control::Panel2));
     SpeedButton3 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton3));
-
-    // On a screen with more than one device pixel to a pixel the picture drawn
-    // at twice the density stays sharp; only the one needed is decoded.
-    Back->setImageResource(QStringLiteral(":/background.jpg"), QStringLiteral(":/background@2x.jpg"));
 }
 
 QWidget *TFrmMain::WidgetOf(Control control) const
