@@ -147,6 +147,7 @@ int main(int argc, char *argv[])
 {
 #ifdef BENCH_MAIN_WINDOW
     // The steps of src/main.cpp, in its order.
+    startup::StartLoadingFonts();
     startup::HoldToolkitMessages();
     QApplication app(argc, argv);
     RegisterStandInFonts();

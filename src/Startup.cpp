@@ -10,6 +10,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+
+#ifdef ENGLISH_TEST_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace startup {
 
@@ -23,6 +28,7 @@ struct HeldMessage {
 
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> held;
+std::future<void> fontsLoading;
 
 void Say(const QByteArray &line)
 {
@@ -75,8 +81,20 @@ void HoldToolkitMessages()
     previousHandler = qInstallMessageHandler(HoldingHandler);
 }
 
+void StartLoadingFonts()
+{
+#ifdef ENGLISH_TEST_FONTCONFIG
+    // FcInit() loads the configuration once for the whole process; the
+    // toolkit's own call finds it done. Calls from two threads at once are
+    // safe (the later one's result is thrown away), only not faster.
+    fontsLoading = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
+
 bool FontsUsable()
 {
+    if (fontsLoading.valid())
+        fontsLoading.wait();
     // The families the windows draw with are asked first: on a usual system
     // they have the letters, and the answer comes without going through every
     // family installed, which costs milliseconds at each start.

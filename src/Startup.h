@@ -11,6 +11,13 @@ namespace startup {
 // in one line and exits with status 1 before the toolkit aborts.
 void HoldToolkitMessages();
 
+// Call first, before the application object is made. Where the toolkit finds
+// its fonts through fontconfig, fontconfig reads its configuration and the
+// list of installed fonts (milliseconds of work that the first text would
+// otherwise wait for) on a thread of its own, while the application object
+// connects to the display. FontsUsable() waits for it to finish.
+void StartLoadingFonts();
+
 // Call once the application object exists. False, after saying why in one line,
 // when no font with Cyrillic letters is available: every text would show as
 // empty boxes.
