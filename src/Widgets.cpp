@@ -5,11 +5,11 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QThread>
 #include <qdrawutil.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -32,14 +32,19 @@ struct BackgroundImage::Decode {
     QSize target;
     QImage result;
     std::atomic<bool> cancelled{false};
-    std::thread thread;
+    std::unique_ptr<QThread> thread;
 
+    void Join()
+    {
+        if (thread) {
+            thread->wait();
+            thread.reset();
+        }
+    }
     ~Decode()
     {
-        if (thread.joinable()) {
-            cancelled = true;
-            thread.join();
-        }
+        cancelled = true;
+        Join();
     }
 };
 
@@ -93,16 +98,17 @@ void BackgroundImage::StartDecode(QSize target)
     decode_ = std::make_unique<Decode>();
     Decode *d = decode_.get();
     d->target = target;
-    d->thread = std::thread([d, path = ResourcePath()] {
+    d->thread.reset(QThread::create([d, path = ResourcePath()] {
         d->result = DecodedAt(path, d->target, &d->cancelled);
-    });
+    }));
+    d->thread->start();
 }
 
 void BackgroundImage::FinishDecode() const
 {
     if (!decode_)
         return;
-    decode_->thread.join();
+    decode_->Join();
     const qreal ratio = devicePixelRatioF();
     const QSize target = size() * ratio;
     // Only a picture of the size drawn is kept.
