@@ -1,19 +1,16 @@
 #include "About.h"
 
-#include "Credits.h"
 #include "Accessibility.h"
-#include "Fonts.h"
+#include "Credits.h"
 #include "Forms.h"
+#include "Zoom.h"
 
-#include <QFile>
-#include <algorithm>
-#include <cmath>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
-#include <qdrawutil.h>
+
+#include <algorithm>
 
 #ifndef ENGLISH_TEST_CONTACT_EMAIL
 #define ENGLISH_TEST_CONTACT_EMAIL "english-test@example.org"
@@ -183,16 +180,13 @@ void TForm1::FitToScreen(const QSize &screen)
                                   double(screen.height()) / height()});
     if (zoom >= 1.0)
         return;
-    auto zoomed = [zoom](int length) { return int(std::lround(length * zoom)); };
-    setFixedSize(zoomed(width()), zoomed(height()));
+    // The controls as they are now, their fitted widths among them.
+    setFixedSize(zoom::Zoomed(width(), zoom), zoom::Zoomed(height(), zoom));
     Panel1->setGeometry(rect());
     for (QWidget *child : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = child->geometry();
-        const int left = zoomed(r.left()), top = zoomed(r.top());
-        child->setGeometry(left, top, zoomed(r.left() + r.width()) - left,
-                           zoomed(r.top() + r.height()) - top);
+        child->setGeometry(zoom::Zoomed(child->geometry(), zoom));
         QFont font = child->font();
-        font.setPixelSize(std::max(1, zoomed(font.pixelSize())));
+        font.setPixelSize(std::max(1, zoom::Zoomed(font.pixelSize(), zoom)));
         child->setFont(font);
     }
 }

@@ -301,20 +301,24 @@ Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
         QWidget::setTabOrder(tabStops_[i - 1], tabStops_[i]);
 }
 
+std::size_t Built::indexOf(int id) const
+{
+    std::size_t i = 0;
+    while (i < widgets_.size() && row(i).id != id)
+        ++i;
+    return i;
+}
+
 QWidget *Built::byId(int id) const
 {
-    for (std::size_t i = 0; i < widgets_.size(); ++i)
-        if (row(i).id == id)
-            return widgets_[i];
-    return nullptr;
+    const std::size_t i = indexOf(id);
+    return i < widgets_.size() ? widgets_[i] : nullptr;
 }
 
 const Row *Built::rowById(int id) const
 {
-    for (std::size_t i = 0; i < widgets_.size(); ++i)
-        if (row(i).id == id)
-            return &row(i);
-    return nullptr;
+    const std::size_t i = indexOf(id);
+    return i < widgets_.size() ? &row(i) : nullptr;
 }
 
 void Built::LayOut(const QSize &extent, double zoom)

@@ -120,7 +120,9 @@ public:
     std::size_t size() const { return widgets_.size(); }
     const Row &row(std::size_t index) const { return form_.rows[index]; }
     QWidget *widget(std::size_t index) const { return widgets_[index]; }
-    // The widget of the row with this id; nullptr if there is none.
+    // The index of the row with this id; size() if there is none.
+    std::size_t indexOf(int id) const;
+    // The widget and the row with this id; nullptr if there is none.
     QWidget *byId(int id) const;
     const Row *rowById(int id) const;
     // The tab stops in the order Tab visits them.

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -166,12 +165,18 @@ QFont TFrmMain::QuestionFont(int pixels) const
     return UiFont(QString::fromLatin1(design.face), pixels, design.bold);
 }
 
+QSize TFrmMain::QuestionRoom(bool besideList) const
+{
+    // On the question screen the option list covers the lower part of L1.
+    const int height = besideList ? std::min(L1->height(), LB->y() - L1->y()) : L1->height();
+    return QSize(L1->contentsRect().width(), height);
+}
+
 void TFrmMain::PrepareQuestionSizes()
 {
     if (questionSizes_)
         return;
-    // On the question screen the option list covers the lower part of L1.
-    const QSize room(L1->contentsRect().width(), std::min(L1->height(), LB->y() - L1->y()));
+    const QSize room = QuestionRoom(true);
     const auto font = [this](int pixels) { return QuestionFont(pixels); };
     const TextFitLimits limits = QuestionTextLimits();
     questionSizes_ = {
@@ -187,20 +192,21 @@ void TFrmMain::FitQuestionText()
     // every text to read, so the letters do not change size from one to the
     // next; any other text (the rules) gets the size at which it fits.
     const QString text = L1->text();
-    const bool onItsWay = std::any_of(
-        questionTexts_.questions.cbegin(), questionTexts_.questions.cend(),
-        [&](const QString &question) { return question.size() > text.size() && question.startsWith(text); });
-    if (onItsWay)
-        return; // the test puts a question in line by line; it is fitted once whole
+    const bool question = questionTexts_.questions.contains(text);
+    const bool passage = !question && questionTexts_.passages.contains(text);
     int size = 0;
-    if (questionTexts_.questions.contains(text) || questionTexts_.passages.contains(text)) {
+    if (question || passage) {
         PrepareQuestionSizes();
-        size = questionTexts_.questions.contains(text) ? questionSizes_->first
-                                                       : questionSizes_->second;
+        size = question ? questionSizes_->first : questionSizes_->second;
     } else {
-        const int height = LB->isVisibleTo(this) ? std::min(L1->height(), LB->y() - L1->y())
-                                                 : L1->height();
-        size = FittedTextSize(text, QSize(L1->contentsRect().width(), height),
+        // The test puts a question in line by line; it is fitted once whole.
+        const auto isStartOf = [&](const QString &full) {
+            return full.size() > text.size() && full.startsWith(text);
+        };
+        if (std::any_of(questionTexts_.questions.cbegin(), questionTexts_.questions.cend(), isStartOf) ||
+            std::any_of(questionTexts_.passages.cbegin(), questionTexts_.passages.cend(), isStartOf))
+            return;
+        size = FittedTextSize(text, QuestionRoom(LB->isVisibleTo(this)),
                               [this](int pixels) { return QuestionFont(pixels); },
                               QuestionTextLimits());
     }
@@ -356,12 +362,9 @@ void TFrmMain::SetVisible(Control control, bool visible)
     QWidget *widget = WidgetOf(control);
     if (control == Control::Panel1 && visible) // the result, for Tab to the button
         Button3->setAccessibleDescription(ResultText());
-    if (control == Control::LB) {
-        SetShown(widget, visible);
-        FitQuestionText(); // the list covers the lower part of the question text
-        return;
-    }
     SetShown(widget, visible);
+    if (control == Control::LB)
+        FitQuestionText(); // the list covers the lower part of the question text
 }
 
 void TFrmMain::SetShown(QWidget *widget, bool visible)
@@ -388,10 +391,9 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
         label->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
-    if (form_->rowById(int(control))->autoSize)
-        for (std::size_t i = 0; i < form_->size(); ++i)
-            if (form_->widget(i) == widget)
-                form_->Place(i);
+    const std::size_t index = form_->indexOf(int(control));
+    if (form_->row(index).autoSize)
+        form_->Place(index); // a label as wide as its new text
     if (control == Control::L1) {
         FitQuestionText();
         announceTimer_->start(); // once the whole question (or the result) is up

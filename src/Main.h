@@ -115,6 +115,8 @@ private:
     void FitQuestionText();
     void PrepareQuestionSizes();
     TextFitLimits QuestionTextLimits() const;
+    // The room for the question text, beside the option list or without it.
+    QSize QuestionRoom(bool besideList) const;
     QFont QuestionFont(int pixels) const;
     void SetShown(QWidget *widget, bool visible);
 
