@@ -98,10 +98,18 @@ void BackgroundImage::StartDecode(QSize target)
     decode_ = std::make_unique<Decode>();
     Decode *d = decode_.get();
     d->target = target;
-    d->thread.reset(QThread::create([d, path = ResourcePath()] {
+    auto decode = [d, path = ResourcePath()] {
         d->result = DecodedAt(path, d->target, &d->cancelled);
-    }));
+    };
+#ifdef Q_OS_WIN
+    // On Windows the picture is decoded here and now: a program whose picture
+    // had been decoded on a thread of its own sometimes did not end when its
+    // window closed (seen under Wine, with Qt built by MinGW).
+    decode();
+#else
+    d->thread.reset(QThread::create(std::move(decode)));
     d->thread->start();
+#endif
 }
 
 void BackgroundImage::FinishDecode() const

@@ -13,12 +13,12 @@
 // widget's size is kept, so a repaint only draws it.
 //
 // setImageResource() decodes the picture, and scales it to the size the
-// widget will most likely be shown at (its screen's), on a thread of its own,
-// while the caller goes on building the window; the first paint waits for it,
-// so the picture is there from the first frame. When the widget turns out to
-// have another size, the picture is decoded again from the resource and scaled
-// to it at the next paint. Sizes the widget has only while hidden never cost
-// a scaling.
+// widget will most likely be shown at (its screen's), on a thread of its own
+// (on Windows at once), while the caller goes on building the window; the
+// first paint waits for it, so the picture is there from the first frame. When
+// the widget turns out to have another size, the picture is decoded again from
+// the resource and scaled to it at the next paint. Sizes the widget has only
+// while hidden never cost a scaling.
 class BackgroundImage : public QWidget {
     Q_OBJECT
 public:
