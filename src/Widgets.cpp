@@ -102,9 +102,9 @@ void BackgroundImage::StartDecode(QSize target)
         d->result = DecodedAt(path, d->target, &d->cancelled);
     };
 #ifdef Q_OS_WIN
-    // On Windows the picture is decoded here and now: a program whose picture
-    // had been decoded on a thread of its own sometimes did not end when its
-    // window closed (seen under Wine, with Qt built by MinGW).
+    // On Windows the picture is decoded here and now: under Wine, the test
+    // suites (Qt built by MinGW) sometimes did not end after their last test
+    // when it had been decoded on a thread of its own.
     decode();
 #else
     d->thread.reset(QThread::create(std::move(decode)));
