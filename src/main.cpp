@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
     startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
+    InstallToolkitTranslation();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
 
     TFrmMain FrmMain;

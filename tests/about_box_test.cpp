@@ -43,6 +43,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void opensFromEveryScreenAndReturnsToIt_data()

@@ -7,7 +7,7 @@
 #   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
-want=(build-essential cmake qt6-base-dev libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
+want=(build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
   test) want+=(libgtest-dev)
