@@ -4,6 +4,9 @@
 # Both install missing Debian packages first.
 
 BUILD    ?= build
+# make run has a folder of its own: its settings (no tests, warnings not fatal)
+# differ from make test's, and in one folder each switch would rebuild.
+RUNBUILD ?= build-run
 ASAN     ?= build-asan
 # Classroom builds (make install, make package) have a folder of their own, so
 # a test build never picks up their settings and they never pick up its.
@@ -18,9 +21,9 @@ CMAKE_FLAGS ?=
 
 run:
 	@tools/install-deps.sh run
-	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target english-test
-	@$(BUILD)/src/english-test
+	@cmake -S . -B $(RUNBUILD) -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUNBUILD) -j $(JOBS) --target english-test
+	@$(RUNBUILD)/src/english-test
 
 build:
 	@tools/install-deps.sh test
@@ -99,4 +102,4 @@ test-windows:
 	@JOBS=$(JOBS) tools/windows/test.sh $(WINBUILD) dist shots
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLASSROOM) $(FUZZ) $(WINBUILD)
+	rm -rf $(BUILD) $(RUNBUILD) $(ASAN) $(CLASSROOM) $(FUZZ) $(WINBUILD)
