@@ -1,7 +1,8 @@
 # The two commands that do everything on a fresh Debian 12 machine:
 #   make run    build and start the program
 #   make test   build and run every test
-# Both install missing Debian packages first.
+# Both install missing Debian packages first. On a machine without make,
+# "sh go run" and "sh go test" install it too and then run these.
 
 BUILD    ?= build
 # make run has a folder of its own: its settings (no tests, warnings not fatal)
