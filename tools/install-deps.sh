@@ -13,7 +13,7 @@ case "${1:-run}" in
   test) want+=(libgtest-dev)
         # the package checks: the package's tools, its linters, and the
         # installed program started on a virtual screen
-        want+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool imagemagick)
+        want+=(dpkg-dev file lintian appstream desktop-file-utils man-db locales xvfb xauth xdotool imagemagick)
         # The screen reader test: Orca on its own AT-SPI bus, D-Bus and X server.
         want+=(orca at-spi2-core python3-pyatspi dbus) ;;
   package) want+=(dpkg-dev file) ;;
