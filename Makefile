@@ -73,7 +73,7 @@ screenshots:
 classroom:
 	@out=$$(cmake -S . -B $(CLASSROOM) -DENGLISH_TEST_CLASSROOM=ON -DENGLISH_TEST_BUILD_TESTS=OFF \
 	  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) 2>&1) \
-	  || { echo "$$out"; exit 1; }; echo "$$out" | grep 'Reserved names'
+	  || { echo "$$out"; exit 1; }; echo "$$out" | grep -E 'Reserved names|School settings'
 	@cmake --build $(CLASSROOM) -j $(JOBS)
 
 install:
