@@ -62,11 +62,12 @@ bench:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bench/run.sh $(BUILD)
 
+# The published pictures (docs/screenshots/) come from the classroom build, the
+# program as it is handed out: it answers to no reserved name.
 screenshots:
 	@tools/install-deps.sh shots
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target english-test
-	@tools/screenshots.sh $(BUILD)/src/english-test shots
+	@$(MAKE) --no-print-directory classroom
+	@tools/screenshots.sh $(CLASSROOM)/src/english-test shots docs/screenshots
 
 # A classroom build: both reserved names off unless CMAKE_FLAGS sets them on
 # this very call (a name set once does not linger in the folder's cache).
