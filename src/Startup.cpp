@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <utility>
 
 #ifdef ENGLISH_TEST_FONTCONFIG
 #include <fontconfig/fontconfig.h>
