@@ -44,9 +44,9 @@ constexpr unsigned kClockColour = 16765559; // red 119, green 210, blue 255
 // The main window, in creation (and drawing) order. Controls on the result
 // panel are placed relative to it and use its font unless they have their own.
 // The compact places, on 800 x 600, are for a window with large desktop text
-// on a small screen, which is drawn zoomed down: the question text and the
-// option list take the whole width, the list holds more than seven rows, and
-// the controls below them move closer together.
+// on a small screen (TFrmMain::ApplyLayout): the question text and the option
+// list take the whole width, the list holds more than seven rows, and the
+// controls below them move closer together.
 const Row kMainRows[] = {
     {.id = Id(Control::Back), .name = "Back", .kind = Kind::Image, .anchors = AkNone,
      .picture = ":/background.jpg", .picture2x = ":/background@2x.jpg"},
@@ -125,8 +125,7 @@ const Row kMainRows[] = {
     {.id = Id(Control::Panel2), .name = "Panel2", .kind = Kind::CaptionPanel,
      .rect = {431, 576, 113, 33}, .compact = {344, 492, 113, 33}, .anchors = AkBottom,
      .font = {"Terminal", 19, false}, .textColour = kClockColour, .colour = kBlack,
-     .align = Align::CentreBoth,
-     .frame = Frame::Sunken, .tabOrder = 7, .text = "00:00",
+     .align = Align::CentreBoth, .frame = Frame::Sunken, .tabOrder = 7, .text = "00:00",
      .accessibleDescription = "Оставшееся время, F3"},
 };
 

@@ -131,10 +131,17 @@ QWidget *TFrmMain::WidgetOf(Control control) const
 void TFrmMain::ApplyLayout()
 {
     // A window smaller than the design allows for (large desktop text on a
-    // small screen) is drawn zoomed down, in the form's compact places.
+    // small screen) is drawn zoomed down, in the form's compact places. So
+    // is one with larger desktop text (more device pixels to a pixel) that
+    // is smaller than the design size, where the design's option list would
+    // show only a few rows; at one device pixel to a pixel such a window
+    // keeps the design's places.
     const double zoom = zoom::ZoomFor(size());
     zoom_ = zoom;
-    form_->LayOut(zoom::LaidOutExtent(size(), zoom), zoom, zoom < 1.0);
+    const QSize design = forms::Main().client;
+    const bool compact = zoom < 1.0 || (devicePixelRatioF() > 1.0 &&
+                                        (width() < design.width() || height() < design.height()));
+    form_->LayOut(zoom::LaidOutExtent(size(), zoom), zoom, compact);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
@@ -160,11 +167,11 @@ TextFitLimits TFrmMain::QuestionTextLimits(bool keepDesignSize) const
     const form::Font design = form_->rowById(int(Control::L1))->font;
     TextFitLimits limits{zoom::Zoomed(design.height, zoom_), zoom::Zoomed(15, zoom_),
                          std::max(5, zoom::Zoomed(9, zoom_))};
-    // Larger desktop text (more device pixels to a pixel) on a small screen:
-    // the window is zoomed down, but the text stays at least as large on the
-    // screen as the design size, which is the largest it has at 96 dpi.
+    // Larger desktop text (more device pixels to a pixel): though the window
+    // may be zoomed down, the text stays at least as large on the screen as
+    // the design size, which is the largest it has at 96 dpi.
     const double ratio = devicePixelRatioF();
-    if (keepDesignSize && zoom_ < 1.0 && ratio > 1.0) {
+    if (keepDesignSize && ratio > 1.0) {
         const int least = std::min(limits.largest, int(std::ceil(design.height / ratio)));
         limits.smallestUnwrapped = std::max(limits.smallestUnwrapped, least);
         limits.smallest = std::max(limits.smallest, least);

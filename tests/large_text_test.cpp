@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr QSize kScreenSizes[] = {{1024, 768}, {1920, 1080}};
-constexpr int kDpis[] = {144, 192};
+constexpr QSize kScreenSizes[] = {{1024, 768}, {1600, 900}, {1920, 1080}};
+constexpr int kDpis[] = {120, 144, 192};
 
 // The global scale factor this run was started with (QT_SCALE_FACTOR), 1 without.
 int GlobalScale()

@@ -288,11 +288,12 @@ run_size 800x600 "" ""
 run_size 1024x768 "" ""
 run_size 1920x1080 "" ""
 run_size 2048x1536 2 -hidpi
-# Larger desktop text: the window has fewer pixels than the design allows for
-# and takes its compact layout, except at 144 dpi on 1920 x 1080.
+# Larger desktop text: the window is smaller than its design size and takes
+# its compact layout, except at 144 dpi on 1920 x 1080.
 run_size 1024x768 2 -scale2
 run_size 1024x768 "" "" 144
 run_size 1024x768 "" "" 192
+run_size 1600x900 "" "" 144
 run_size 1920x1080 "" "" 144
 run_size 1920x1080 "" "" 192
 echo "Screenshots are in $outdir"
