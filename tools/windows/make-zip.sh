@@ -27,6 +27,7 @@ say "building the program for Windows"
 # The build settings a school gives (make windows CMAKE_FLAGS=...), as a shell
 # would split them, for this call only (none lingers in the folder's cache);
 # the reserved names stay off whatever they say.
+settings=()
 eval "settings=(${CMAKE_FLAGS:-})"
 build_program "$wb/zip" "$qt" '-UENGLISH_TEST_*' "${settings[@]}" \
   -DENGLISH_TEST_BUILD_TESTS=OFF \
