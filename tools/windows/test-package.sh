@@ -262,9 +262,10 @@ done
 # The program's processes in this prefix (start hands the program over to
 # Wine's shell and need not wait for it).
 program_running() {
-  local pid
-  for pid in $(pgrep -f 'english-test\.exe' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x -F "WINEPREFIX=$WINEPREFIX" && return 0
+  local proc
+  for proc in /proc/[0-9]*; do
+    tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -q 'english-test\.exe' || continue
+    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -q -x -F "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }
