@@ -264,8 +264,8 @@ done
 program_running() {
   local proc
   for proc in /proc/[0-9]*; do
-    tr '\0' '\n' <"$proc/cmdline" 2>/dev/null | grep -q 'english-test\.exe' || continue
-    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -q -x -F "WINEPREFIX=$WINEPREFIX" && return 0
+    tr '\0' '\n' 2>/dev/null <"$proc/cmdline" | grep -q 'english-test\.exe' || continue
+    tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -q -x -F "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }
