@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes screenshots of every screen of the program on virtual X screens.
-#   tools/screenshots.sh PATH/TO/english-test OUTDIR [PUBLISHDIR]
+#   tools/screenshots.sh [--publish PUBLISHDIR] PATH/TO/english-test OUTDIR [SIZE...]
 # For each screen size it starts Xvfb (no window manager, as on a kiosk PC),
 # starts the program on it and walks through the test with xdotool:
 #   login-SIZE.png       the login screen
@@ -8,15 +8,19 @@
 #   name-SIZE.png        the login screen with a Cyrillic name typed
 #   question1-SIZE.png   the first question after logging in with that name
 #   abort-SIZE.png       "[прервать]" clicked: the abort question
-#   question31-SIZE.png  the last question, after logging in again and picking
-#                        the first option of each question before it
+#   question30-SIZE.png  the reading passage with seven options (question 20),
+#                        after logging in again and picking the first option
+#                        of each question before it
+#   question31-SIZE.png  the last question, a reading passage too
 #   result-SIZE.png      the result screen
 #   about-SIZE.png       the about box over the login screen
 #   exit-SIZE.png        "[выход]" clicked: the exit question
 # SIZE is WxH, or WxH-hidpi for 1024x768 logical pixels at QT_SCALE_FACTOR=2 on
-# a 2048x1536 screen, or WxH-dpiN for a WxH screen with the desktop's text
-# enlarged to N dpi (QT_FONT_DPI=N); those runs press the keys of the flat
-# buttons (Ctrl+P, F1, Ctrl+Q) instead of clicking them.
+# a 2048x1536 screen, or WxH-scale2 for a WxH screen at QT_SCALE_FACTOR=2, or
+# WxH-dpiN for a WxH screen with the desktop's text enlarged to N dpi
+# (QT_FONT_DPI=N); those last two press the keys of the flat buttons (Ctrl+P,
+# F1, Ctrl+Q) instead of clicking them.
+# With SIZE arguments after OUTDIR, only those runs are made.
 # Every name typed is an ordinary Cyrillic name and no option is selected on
 # a question shot until the test taker picks one. With PUBLISHDIR, the
 # 1024x768 shots of the login screen, the first and the last question, the
@@ -28,13 +32,19 @@
 # Needs Xvfb, xauth, xdotool and ImageMagick (Debian: xvfb xauth xdotool imagemagick).
 set -euo pipefail
 
-if [[ $# -ne 2 && $# -ne 3 ]]; then
-  echo "usage: $0 PATH/TO/english-test OUTDIR [PUBLISHDIR]" >&2
+publishdir=
+if [[ "${1:-}" == --publish ]]; then
+  publishdir=${2:-}
+  shift 2 || true
+fi
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 [--publish PUBLISHDIR] PATH/TO/english-test OUTDIR [SIZE...]" >&2
   exit 2
 fi
 program=$(realpath "$1")
 outdir=$2
-publishdir=${3:-}
+shift 2
+only=("$@")
 [[ -x "$program" ]] || { echo "$0: $1 is not an executable" >&2; exit 2; }
 
 # The names typed, and the reserved names none of them may be: the defaults
@@ -246,10 +256,10 @@ type_name() {
 }
 
 # Presses a flat button: with the mouse, or by its key on the runs with
-# enlarged text (their layout is zoomed, so the design places do not hold).
+# enlarged text (their layout may be zoomed, so the design places do not hold).
 press_flat() {
   local x=$1 y=$2 keys=$3
-  if [[ -n "$dpi" ]]; then
+  if [[ -n "$dpi" || "$label" == *-scale* ]]; then
     key "$keys"
   else
     click "$x" "$y"
@@ -264,7 +274,11 @@ run_size() {
   W=$((screen_w / scale_int))
   H=$((screen_h / scale_int))
   label="${W}x${H}${suffix}"
+  [[ "$suffix" != -scale* ]] || label="$size$suffix"
   [[ -z "$dpi" ]] || label="${size}-dpi$dpi"
+  if [[ ${#only[@]} -gt 0 && " ${only[*]} " != *" $label "* ]]; then
+    return
+  fi
   echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}${dpi:+, QT_FONT_DPI=$dpi}"
 
   start_server "$size"
@@ -301,11 +315,15 @@ run_size() {
   # the first Down picks the first option.
   key Tab
   local q
-  for ((q = 1; q < 31; q++)); do
+  for ((q = 1; q < 30; q++)); do
     program_alive || fail "the program ended unexpectedly"
     key Down
     key Return
   done
+  sleep 0.3
+  shot_unselected question30
+  key Down
+  key Return
   sleep 0.3
   shot_unselected question31
   publish question31 passage
@@ -338,6 +356,12 @@ run_size 800x600 "" ""
 run_size 1024x768 "" ""
 run_size 1920x1080 "" ""
 run_size 2048x1536 2 -hidpi
+# Larger desktop text: the window is smaller than its design size and takes
+# its compact layout, except at 144 dpi on 1920 x 1080.
+run_size 1024x768 2 -scale2
 run_size 1024x768 "" "" 144
 run_size 1024x768 "" "" 192
+run_size 1600x900 "" "" 144
+run_size 1920x1080 "" "" 144
+run_size 1920x1080 "" "" 192
 echo "Screenshots are in $outdir"
