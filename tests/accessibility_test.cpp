@@ -78,6 +78,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void init() { said.clear(); }

@@ -7,13 +7,13 @@
 #   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
-want=(build-essential cmake qt6-base-dev libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
+want=(make build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
   test) want+=(libgtest-dev)
         # the package checks: the package's tools, its linters, and the
         # installed program started on a virtual screen
-        want+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool imagemagick)
+        want+=(dpkg-dev file lintian appstream desktop-file-utils man-db locales xvfb xauth xdotool imagemagick)
         # The screen reader test: Orca on its own AT-SPI bus, D-Bus and X server.
         want+=(orca at-spi2-core python3-pyatspi dbus) ;;
   package) want+=(dpkg-dev file) ;;
@@ -43,9 +43,15 @@ for pkg in "${want[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing Debian packages; as root, run: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
