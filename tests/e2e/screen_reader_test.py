@@ -10,7 +10,15 @@ on request, every question's stem before its options, every option as it is
 selected, the time on request, the result, the warnings at 5 minutes and 1
 minute left (with the fast clock), the time-up box, the about box and the
 exit question. Everything it starts is stopped at the end, also on failure.
-Exits 77 (skipped) when Orca, the AT-SPI bus or the X tools are missing.
+
+Orca refuses to start beside any other process named orca of the same user,
+and its --replace would end that one, which may be the user's own screen
+reader. So the D-Bus session, Orca and the program run in a PID namespace of
+their own (unshare), where no other Orca can be seen; the namespace ends with
+everything in it when the test ends. Nothing outside it is ever signalled.
+
+Exits 77 (skipped), saying why, when Orca, the AT-SPI bus or the X tools are
+missing, or when no PID namespace can be made and another Orca runs.
 With ENGLISH_TEST_KEEP_LOGS set, the logs (Orca's among them) are kept.
 """
 
@@ -147,8 +155,9 @@ class SpeechLog:
 
 
 class Listener:
-    def __init__(self, log):
+    def __init__(self, log, orca=None):
         self.log = log
+        self.orca = orca
         self.mark = 0  # what was said before the last action is not looked at
 
     def wait_for(self, what, timeout=15.0, exact=False):
@@ -170,6 +179,8 @@ class Listener:
                 if hit:
                     self.mark = i + 1
                     return s
+            if self.orca is not None and self.orca.poll() is not None:
+                fail(f"Orca ended (exit status {self.orca.returncode}) before it said {want!r}")
             if time.monotonic() > deadline:
                 recent = "\n  ".join(said[max(self.mark - 3, 0):][-25:])
                 fail(f"Orca did not say {want!r} within {timeout:.0f} s; it said:\n  {recent}")
@@ -184,8 +195,8 @@ def key(*keys):
 
 
 def type_text(text):
+    # X delivers the letters before any key pressed after them.
     subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
-    time.sleep(0.2)
 
 
 def take_the_test(program, bank, work):
@@ -217,12 +228,12 @@ def take_the_test(program, bank, work):
                                stdout=subprocess.DEVNULL,
                                stderr=open(os.path.join(work, "at-spi.log"), "w"),
                                start_new_session=True)
-        time.sleep(0.5)
+        wait_for_bus_name("org.a11y.Bus", bus)
         orca = subprocess.Popen(["orca", "--debug-file", log.device], env=env,
                                 stdout=subprocess.DEVNULL,
                                 stderr=open(os.path.join(work, "orca.err"), "w"),
                                 start_new_session=True)
-        ear = Listener(log)
+        ear = Listener(log, orca)
         ear.wait_for("Screen reader on", timeout=60)
 
         app = subprocess.Popen([program], env=env,
@@ -299,6 +310,45 @@ def take_the_test(program, bank, work):
 
 # ----------------------------------------------------------- X and D-Bus
 
+def wait_for_bus_name(name, owner, timeout=20.0):
+    """Waits until `name` has an owner on the session bus."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if owner.poll() is not None:
+            fail(f"the process that should own {name} ended (exit status {owner.returncode})")
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply",
+                                "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+                               capture_output=True, text=True)
+        if "boolean true" in reply.stdout:
+            return
+        time.sleep(0.05)
+    fail(f"{name} did not appear on the session bus within {timeout:.0f} s")
+
+
+ISOLATIONS = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"],
+              ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc",
+               "--kill-child"])
+
+
+def isolation():
+    """The command prefix that runs a command in a PID namespace of its own,
+    where no other Orca is seen, or None where none can be made."""
+    if shutil.which("unshare") is None:
+        return None
+    for prefix in ISOLATIONS:
+        probe = subprocess.run(prefix + ["sh", "-c", "echo $$"], capture_output=True, text=True)
+        # The first process of a new PID namespace is number 1 in it.
+        if probe.returncode == 0 and probe.stdout.strip() == "1":
+            return prefix
+    return None
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
 def missing_tools():
     missing = [t for t in ("orca", "Xvfb", "xauth", "xdotool", "dbus-run-session")
                if shutil.which(t) is None]
@@ -364,6 +414,22 @@ def main():
               " (Debian: orca at-spi2-core python3-pyatspi dbus xvfb xauth xdotool)")
         return SKIP
 
+    isolated = isolation()
+    if isolated is None:
+        others = other_orcas()
+        if others:
+            print("SKIP: no PID namespace can be made here (unshare failed) and another Orca "
+                  f"of this user runs (process {', '.join(others)}); Orca does not start beside "
+                  "it, and that one must not be ended")
+            return SKIP
+        print("note: no PID namespace can be made here; Orca runs beside the other processes",
+              file=sys.stderr)
+        isolated = []
+    else:
+        # A shell as the namespace's first process, which quietly reaps the
+        # processes orphaned in it.
+        isolated += ["sh", "-c", '"$@" & wait $!', "sh"]
+
     work = tempfile.mkdtemp(prefix="english-test-orca-")
     xvfb = inside = None
     ok = False
@@ -372,7 +438,7 @@ def main():
         env = dict(os.environ, DISPLAY=display, XAUTHORITY=auth)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("AT_SPI_BUS_ADDRESS", None)
-        inside = subprocess.Popen(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+        inside = subprocess.Popen(isolated + ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
                                    "--inside", program, bank, work],
                                   env=env, start_new_session=True)
         try:
@@ -389,11 +455,14 @@ def main():
         elif ok:
             print(f"Logs kept in {work}")
         else:
-            for name in ("program.log", "orca.err"):
+            # Orca's own output (its errors, then the end of its debug log) and the
+            # program's, for the failure message.
+            for name, size in (("program.log", 3000), ("orca.err", 3000), ("orca.log", 6000)):
                 path = os.path.join(work, name)
                 if os.path.exists(path) and os.path.getsize(path):
                     with open(path, errors="replace") as f:
-                        print(f"--- {name}:\n" + f.read()[-3000:], file=sys.stderr)
+                        print(f"--- {name} (last {size} characters):\n" + f.read()[-size:],
+                              file=sys.stderr)
             print(f"Logs kept in {work}", file=sys.stderr)
     return 0 if ok else 1
 
