@@ -94,6 +94,7 @@ struct Row {
     bool visible = true;
     const char *accessibleName = nullptr;
     const char *accessibleDescription = nullptr;
+    bool sealed = false; // memos: the text is never given to an accessibility client
 };
 
 struct Form {
