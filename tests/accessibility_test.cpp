@@ -550,8 +550,11 @@ private slots:
         QVERIFY2(said.last().endsWith(QStringLiteral("Ответ не выбран. Нажмите Tab, затем стрелки вверх и вниз "
                                                      "выбирают ответ. Enter — следующий вопрос.")),
                  qPrintable(said.last()));
-        QVERIFY(said.last().contains(QStringLiteral(" Семь вариантов ответа. ")) ||
-                said.last().contains(QStringLiteral(" вариант")));
+        QString count = CountInWords(w.LB->count(), Gender::Masculine, "вариант ответа", "варианта ответа",
+                                     "вариантов ответа");
+        count[0] = count[0].toUpper();
+        QVERIFY2(said.last().contains(QLatin1Char(' ') + count + QStringLiteral(". Ответ не выбран.")),
+                 qPrintable(said.last()));
         QTest::keyClick(&w, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.LB);
         QTest::keyClick(w.LB, Qt::Key_Down);
