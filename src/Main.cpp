@@ -330,10 +330,8 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         // held down repeats, and each repeat would answer a question unseen: the
         // key gate (HeldKeys) drops the repeats the window system sends, and a
         // repeat flagged as such never counts here either.
-        // Accepted, or Qt would hand the press on to the parent widgets, and
-        // the next screen's button would take it too: a key event that the
-        // accessibility bridge passes on after the screen reader saw it comes
-        // unaccepted.
+        // Accepted whatever its sender set, so that Qt hands the press on to no
+        // parent widget, where the next screen's button would take it too.
         key->accept();
         if (!key->isAutoRepeat())
             if (QPushButton *button = VisibleDefaultButton())
