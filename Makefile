@@ -87,11 +87,13 @@ artwork:
 	@tools/make-artwork.sh
 
 # The program for 64-bit Windows, cross-built with a minimal Qt built once from
-# Debian's source (kept in ~/.cache/english-test): dist/english-test-windows-x64.zip.
+# Debian's source (kept in ~/.cache/english-test): dist/english-test-windows-x64.zip
+# and the installer dist/english-test-windows-x64.msi. CMAKE_FLAGS sets the
+# build settings (publisher, credits, home page); both reserved names stay off.
 WINBUILD ?= build-windows
 windows:
 	@tools/install-deps.sh windows
-	@JOBS=$(JOBS) tools/windows/make-zip.sh $(WINBUILD) dist
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" tools/windows/make-zip.sh $(WINBUILD) dist
 
 # The engine and UI suites for Windows under Wine, and the zip's program on Xvfb.
 test-windows:

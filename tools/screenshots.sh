@@ -9,23 +9,28 @@
 #   question1-SIZE.png   the first question after logging in with that name
 #   abort-SIZE.png       "[прервать]" clicked: the abort question
 #   question-SIZE.png    the first question for the name "Peek mode" (right option selected)
-#   question31-SIZE.png  the last question
+#   question30-SIZE.png  the reading passage with seven options (question 20)
+#   question31-SIZE.png  the last question, a reading passage too
 #   result-SIZE.png      the result screen
 #   about-SIZE.png       the about box over the login screen
 #   exit-SIZE.png        "[выход]" clicked: the exit question
 # SIZE is WxH, or WxH-hidpi for 1024x768 logical pixels at QT_SCALE_FACTOR=2 on
-# a 2048x1536 screen, or WxH-dpiN for a WxH screen with the desktop's text
-# enlarged to N dpi (QT_FONT_DPI=N); those runs press the keys of the flat
-# buttons (Ctrl+P, F1, Ctrl+Q) instead of clicking them.
+# a 2048x1536 screen, or WxH-scale2 for a WxH screen at QT_SCALE_FACTOR=2, or
+# WxH-dpiN for a WxH screen with the desktop's text enlarged to N dpi
+# (QT_FONT_DPI=N); those last two press the keys of the flat buttons (Ctrl+P,
+# F1, Ctrl+Q) instead of clicking them.
+# With SIZE arguments after OUTDIR, only those runs are made.
 # Needs Xvfb, xauth, xdotool and ImageMagick (Debian: xvfb xauth xdotool imagemagick).
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 PATH/TO/english-test OUTDIR" >&2
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 PATH/TO/english-test OUTDIR [SIZE...]" >&2
   exit 2
 fi
 program=$(realpath "$1")
 outdir=$2
+shift 2
+only=("$@")
 [[ -x "$program" ]] || { echo "$0: $1 is not an executable" >&2; exit 2; }
 
 # ImageMagick's own import; another program of that name may come first on PATH.
@@ -196,10 +201,10 @@ type_name() {
 }
 
 # Presses a flat button: with the mouse, or by its key on the runs with
-# enlarged text (their layout is zoomed, so the design places do not hold).
+# enlarged text (their layout may be zoomed, so the design places do not hold).
 press_flat() {
   local x=$1 y=$2 keys=$3
-  if [[ -n "$dpi" ]]; then
+  if [[ -n "$dpi" || "$label" == *-scale* ]]; then
     key "$keys"
   else
     click "$x" "$y"
@@ -214,7 +219,11 @@ run_size() {
   W=$((screen_w / scale_int))
   H=$((screen_h / scale_int))
   label="${W}x${H}${suffix}"
+  [[ "$suffix" != -scale* ]] || label="$size$suffix"
   [[ -z "$dpi" ]] || label="${size}-dpi$dpi"
+  if [[ ${#only[@]} -gt 0 && " ${only[*]} " != *" $label "* ]]; then
+    return
+  fi
   echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}${dpi:+, QT_FONT_DPI=$dpi}"
 
   start_server "$size"
@@ -247,7 +256,10 @@ run_size() {
   key Return
   sleep 0.3
   shot question
-  enter_times 30
+  enter_times 29
+  sleep 0.3
+  shot question30
+  key Return
   sleep 0.3
   shot question31
   key Return
@@ -276,6 +288,12 @@ run_size 800x600 "" ""
 run_size 1024x768 "" ""
 run_size 1920x1080 "" ""
 run_size 2048x1536 2 -hidpi
+# Larger desktop text: the window is smaller than its design size and takes
+# its compact layout, except at 144 dpi on 1920 x 1080.
+run_size 1024x768 2 -scale2
 run_size 1024x768 "" "" 144
 run_size 1024x768 "" "" 192
+run_size 1600x900 "" "" 144
+run_size 1920x1080 "" "" 144
+run_size 1920x1080 "" "" 192
 echo "Screenshots are in $outdir"
