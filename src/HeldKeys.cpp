@@ -18,7 +18,8 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     } else if (known && hold.down) {
         // A second press without a release: repeats reported as presses alone.
         continues = true;
-    } else if (known && timestamp != 0 && hold.releasedAt != 0) {
+    } else if (repeats_ == Repeats::FlaggedOrPaired && known && timestamp != 0 &&
+               hold.releasedAt != 0) {
         // The release and press of one repeat. The difference is taken in 32 bits,
         // so that X's time stamps, which wrap there, still compare.
         continues = std::uint32_t(timestamp - hold.releasedAt) <= kRepeatGapMs;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -21,10 +22,28 @@
 // holds that began before it are not delivered at all: a key held down acts
 // once, where it was first pressed, and a new box only takes presses that began
 // after it appeared.
+//
+// On Windows every repeat is flagged (a repeated key-down message says that the
+// key was down already), while the time stamps tell when the program took the
+// events from its queue: after the program was held up for a moment, the
+// release of a key and the next real press of it come out a millisecond or two
+// apart. There only flagged repeats and second presses without a release
+// continue a hold.
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
     static constexpr std::uint64_t kRepeatGapMs = 10;
+
+    enum class Repeats {
+        Flagged,         // only as the window system flags them (Windows)
+        FlaggedOrPaired, // also as a release and a press at once (X11)
+    };
+#ifdef Q_OS_WIN
+    static constexpr Repeats kWindowSystemRepeats = Repeats::Flagged;
+#else
+    static constexpr Repeats kWindowSystemRepeats = Repeats::FlaggedOrPaired;
+#endif
+    explicit KeyHoldTracker(Repeats repeats = kWindowSystemRepeats) : repeats_(repeats) {}
 
     // A press of `key` at `timestamp` (milliseconds; 0 when unknown); `flagged`
     // when the window system marked it as a repeat. Returns whether the press
@@ -44,6 +63,7 @@ private:
         std::uint64_t releasedAt = 0;
         bool down = false;
     };
+    Repeats repeats_;
     QHash<std::uint64_t, Hold> holds_;
     std::uint64_t lastHold_ = 0;
     std::uint64_t screenFrom_ = 0;

@@ -40,15 +40,20 @@ public:
     void Release(int at, bool flagged = false) { Key(at, QEvent::KeyRelease, flagged); }
 
     // A key held from `from` to `to`: the press, then after the usual delay of
-    // 660 ms a release and press with one time stamp every 40 ms, as X sends
-    // them when Qt cannot pair them up, then the release.
+    // 660 ms a repeat every 40 ms, then the release. X sends a repeat as a
+    // release and a press with one time stamp, which Qt often cannot pair up
+    // and flag; Windows sends a press flagged as a repeat.
     void Hold(int from, int to)
     {
         Press(from);
         for (int t = from + 660; t < to; t += 40)
             Step(t, [this, t] {
+#ifdef Q_OS_WIN
+                Send(QEvent::KeyPress, t, true);
+#else
                 Send(QEvent::KeyRelease, t, false);
                 Send(QEvent::KeyPress, t, false);
+#endif
             });
         Release(to);
     }
@@ -100,9 +105,10 @@ private:
 // Steps: "P<key>@<ms>" press, "R<key>@<ms>" release, an "f" after either for a
 // repeat the window system flagged, "N" for a new screen, "K" for the keyboard
 // moving to another window.
-QString Delivered(const QString &script)
+QString Delivered(const QString &script,
+                  KeyHoldTracker::Repeats repeats = KeyHoldTracker::Repeats::FlaggedOrPaired)
 {
-    KeyHoldTracker tracker;
+    KeyHoldTracker tracker(repeats);
     QStringList out;
     const QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -186,6 +192,28 @@ private slots:
         QCOMPARE(Delivered(script), delivered);
     }
 
+    // Where every repeat is flagged (Windows), a release and a press close
+    // together are a key typed twice, read late.
+    void onlyFlaggedRepeatsContinueWhereAllAreFlagged_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("a release and a press read together")
+            << "P1@1000 N R1@3000 P1@3002 R1@3004 P1@3005" << "0 3 5";
+        QTest::newRow("flagged repeats")
+            << "P1@1000 N P1@1660f P1@1700f R1@1800 P1@1900" << "0 5";
+        QTest::newRow("a second press without a release")
+            << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 4";
+        QTest::newRow("held since before the screen") << "P1@1000 N P1@1660f" << "0";
+    }
+
+    void onlyFlaggedRepeatsContinueWhereAllAreFlagged()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, delivered);
+        QCOMPARE(Delivered(script, KeyHoldTracker::Repeats::Flagged), delivered);
+    }
+
     void aHeldKeyMovesTheTestOnOnce_data()
     {
         QTest::addColumn<QString>("name");
@@ -214,7 +242,12 @@ private slots:
         keys.Hold(3300, 3400);
         keys.Step(3500, [&] { again = w.ProgressBar1->value(); });
         QVERIFY(keys.Run());
-        QCOMPARE(during, 2);
+        // Space clicks a button when it is released: on X11 the first repeat's
+        // release already does, on Windows (no release before the key comes
+        // up) only the real one.
+        const bool clickAtRelease =
+            space && KeyHoldTracker::kWindowSystemRepeats == KeyHoldTracker::Repeats::Flagged;
+        QCOMPARE(during, clickAtRelease ? 1 : 2);
         QCOMPARE(after, 2);
         QCOMPARE(again, 3);
         QVERIFY(w.Timer1->isActive());
