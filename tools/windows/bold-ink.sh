@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Compares the bold texts of the Windows program with the Linux program's:
 #
-#   tools/windows/bold-ink.sh LINUX_PROGRAM WINDOWS_LOGIN.png WINDOWS_QUESTION.png SHOTS_FOLDER
+#   tools/windows/bold-ink.sh LINUX_PROGRAM SHOTS_FOLDER
 #
-# Run inside the X server the Windows screenshots were taken on (1024 x 768).
-# Starts the Linux program there, takes the same two screens (the login screen,
-# and the first question after a name and Enter) as SHOTS_FOLDER/linux-login.png
-# and linux-question.png, and measures the ink of "Введите имя:", "Вход" and
-# "Следующий!" in both: darkness summed over the text's box. A bold face drawn
-# with the regular's strokes has a fifth less ink; a bitmap face at another size
+# Run inside the X server the Windows screenshots were taken on (1024 x 768),
+# after test.sh and keys-e2e.sh saved them in SHOTS_FOLDER: windows-login.png,
+# windows-question.png, keys-e2e-about.png (the about box on the first
+# question), keys-e2e-last.png (the last question) and keys-e2e-result.png
+# (no option chosen anywhere). Starts the Linux program there, takes the same
+# screens with the same keys as linux-*.png, and measures the ink of each bold
+# text in both: darkness summed over the text's box. A bold face drawn with
+# the regular's strokes has a fifth less ink; a bitmap face at another size
 # differs as much. Fails when any text's ink differs by more than 10 %.
 set -euo pipefail
 
-usage="usage: $0 LINUX_PROGRAM WINDOWS_LOGIN.png WINDOWS_QUESTION.png SHOTS_FOLDER"
+usage="usage: $0 LINUX_PROGRAM SHOTS_FOLDER"
 program=${1:?$usage}
-win_login=${2:?$usage}
-win_question=${3:?$usage}
-shots=${4:?$usage}
+shots=$(cd "${2:?$usage}" && pwd)
 say() { echo "${0##*/}: $*" >&2; }
 
 # The Linux program with the build machine's own fonts and its usual platform.
@@ -37,16 +37,32 @@ if [[ -z "$window" ]]; then
   say "FAILED: the Linux program showed no window"
   exit 1
 fi
+shot() { timeout 60 import -window root "$shots/linux-$1.png"; }
+key() { timeout 30 xdotool key "$@"; }
 sleep 2
-timeout 60 import -window root "$shots/linux-login.png"
+shot login
 timeout 30 xdotool type --delay 60 "Anna"
-timeout 30 xdotool key Return
-sleep 2
-timeout 60 import -window root "$shots/linux-question.png"
+key Return
+sleep 1.5
+shot question
+key F1
+sleep 1.5
+shot about
+key Return
+sleep 0.5
+for _ in $(seq 2 31); do
+  key Return
+  sleep 0.3
+done
+sleep 1
+shot last
+key Return
+sleep 1.5
+shot result
 kill "$pid" 2>/dev/null || true
 
 # Darkness below the lightest text pixel's level, summed in pixels: the
-# backgrounds (the button face, the light picture) count nothing.
+# backgrounds (the button faces, the light picture, the panel) count nothing.
 ink() {
   timeout 60 convert "$1" -crop "$2" +repage -colorspace Gray \
     -fx 'u<0.45?0.45-u:0' -format '%[fx:round(mean*w*h/0.45)]' info:
@@ -55,10 +71,10 @@ ink() {
 fail=0
 # Each text's box at 1024 x 768, inside its control (no border, no frame).
 while read -r box linux windows what; do
-  a=$(ink "$linux" "$box")
-  b=$(ink "$windows" "$box")
+  a=$(ink "$shots/$linux" "$box")
+  b=$(ink "$shots/$windows" "$box")
   if [[ "$a" -lt 20 ]]; then
-    say "FAILED: no text \"$what\" in the Linux screenshot ($a)"
+    say "FAILED: no text \"$what\" in $linux ($a)"
     fail=1
     continue
   fi
@@ -69,8 +85,16 @@ while read -r box linux windows what; do
     fail=1
   fi
 done <<EOF
-140x26+450+500 $shots/linux-login.png $win_login Введите имя:
-60x16+494+564 $shots/linux-login.png $win_login Вход
-110x14+455+590 $shots/linux-question.png $win_question Следующий!
+140x26+450+500 linux-login.png windows-login.png Введите имя:
+60x16+494+564 linux-login.png windows-login.png Вход
+110x14+455+590 linux-question.png windows-question.png Следующий!
+420x22+290+231 linux-about.png keys-e2e-about.png [о программе "Тест по английскому  языку"]
+60x12+586+516 linux-about.png keys-e2e-about.png OK
+110x14+455+590 linux-last.png keys-e2e-last.png Готово!
+140x20+258+303 linux-result.png keys-e2e-result.png ТЕСТ ОКОНЧЕН.
+255x20+258+328 linux-result.png keys-e2e-result.png Процент правильных ответов:
+90x20+258+416 linux-result.png keys-e2e-result.png Оценка: 2
+320x20+258+448 linux-result.png keys-e2e-result.png Позовите преподавателя, пожалуйста!
+130x14+445+484 linux-result.png keys-e2e-result.png Завершить
 EOF
 exit $fail

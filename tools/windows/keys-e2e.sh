@@ -14,13 +14,14 @@
 #     brings the login screen, and a name typed at once arrives whole;
 #   - "Да" on the exit question closes the window within half a second.
 # Which question is up is read off the progress bar, the name off the
-# clipboard (Ctrl+A, Ctrl+C in the name box). Starts and stops the window
+# clipboard (Ctrl+A, Ctrl+C in the name box). Saves the about box, the last
+# question and the result screen as SHOTS_FOLDER/keys-e2e-*.png. Starts and stops the window
 # manager and the program; every wait has a limit.
 set -euo pipefail
 
 usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
-folder=${1:?$usage}
-shots=${2:?$usage}
+folder=$(cd "${1:?$usage}" && pwd)
+shots=$(cd "${2:?$usage}" && pwd)
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 say() { echo "${0##*/}: $*" >&2; }
 fail=0
@@ -99,6 +100,7 @@ sleep 0.5
 key F1
 wait_for "$about_title" present 5 || failed "F1 on a question: no about box"
 sleep 1.5
+shot about # for bold-ink.sh
 key Return
 wait_for "$about_title" absent 1 || { shot about-open; failed "F1 on a question: the first Enter did not close the box"; }
 sleep 0.5
@@ -115,7 +117,8 @@ sleep 1
 expect_question 3 "Enter held down"
 
 # The other questions, then the result screen (its light panel in the middle).
-for _ in $(seq 3 31); do
+for q in $(seq 3 31); do
+  [[ $q -lt 31 ]] || { sleep 1; shot last; } # "Готово!", for bold-ink.sh
   key Return
   sleep 0.4
 done

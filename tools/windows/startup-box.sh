@@ -12,8 +12,8 @@
 set -euo pipefail
 
 usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
-folder=${1:?$usage}
-shots=${2:?$usage}
+folder=$(cd "${1:?$usage}" && pwd)
+shots=$(cd "${2:?$usage}" && pwd)
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 say() { echo "${0##*/}: $*" >&2; }
 

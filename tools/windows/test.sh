@@ -15,10 +15,10 @@
 #    "Тест по английскому" covers the screen, saves a screenshot of the login
 #    screen as SHOTS_FOLDER/windows-login.png, types a name and Enter, and
 #    saves the first question as SHOTS_FOLDER/windows-question.png;
-# 4. compares the ink of the bold texts on those screens with the Linux
-#    program's (bold-ink.sh), checks the message of a start-up failure
-#    (startup-box.sh) and drives the program with real keys, under a window
-#    manager, from the login to the exit (keys-e2e.sh).
+# 4. checks the message of a start-up failure (startup-box.sh), drives the
+#    program with real keys, under a window manager, from the login to the
+#    exit (keys-e2e.sh), and compares the ink of the bold texts on the screens
+#    seen on the way with the Linux program's (bold-ink.sh).
 # Fails on any failure; stops Wine and the X server in every case.
 set -euo pipefail
 
@@ -179,9 +179,11 @@ EOF
   fi
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
-  [[ -z "$window" ]] || "$here/bold-ink.sh" "$linux_program" "$shot" "$question" "$shots" || fail=1
   "$here/startup-box.sh" "$unzipped/english-test" "$shots" || fail=1
-  "$here/keys-e2e.sh" "$unzipped/english-test" "$shots" || fail=1
+  if [[ -n "$window" ]]; then
+    "$here/keys-e2e.sh" "$unzipped/english-test" "$shots" &&
+      "$here/bold-ink.sh" "$linux_program" "$shots" || fail=1
+  fi
   kill "$program" 2>/dev/null || true
   say "program checked in $((SECONDS - started)) s"
   [[ $fail -eq 0 ]] || die "the Windows tests FAILED"
