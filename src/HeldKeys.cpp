@@ -14,7 +14,9 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     if (flagged) {
         // A repeat. Of a key whose first press was never seen, the hold counts as
         // begun before anything else (number 0).
-        continues = true;
+        continues = repeats_ == Repeats::FlaggedOrPaired || !known || timestamp == 0 ||
+                    hold.pressedAt == 0 ||
+                    std::uint32_t(timestamp - hold.pressedAt) <= kLongestRepeatDelayMs;
     } else if (known && hold.down) {
         // A second press without a release: repeats reported as presses alone.
         continues = true;
@@ -27,6 +29,7 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     if (!continues)
         hold.began = ++lastHold_;
     hold.down = true;
+    hold.pressedAt = timestamp;
     return hold.began > screenFrom_;
 }
 
@@ -78,7 +81,7 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease: {
         // The window system delivers a key event to a window first, which passes
         // it on to its focused widget: each event is seen here once, whole.
-        if (!watched->isWindowType())
+        if (!watched->isWindowType() || resending_)
             break;
         const auto *key = static_cast<const QKeyEvent *>(event);
         // The physical key where the window system names it, so that a hold stays
@@ -92,6 +95,18 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
         }
         if (!tracker_.Press(id, key->timestamp(), key->isAutoRepeat()))
             return true; // held since before what is on screen now
+        if (key->isAutoRepeat()) {
+            // Flagged as a repeat, yet a new press (its key's release was lost):
+            // delivered as the new press it is, so that it acts like one.
+            QKeyEvent fresh(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                            key->nativeVirtualKey(), key->nativeModifiers(), key->text(), false,
+                            key->count());
+            fresh.setTimestamp(key->timestamp());
+            resending_ = true;
+            QCoreApplication::sendEvent(watched, &fresh);
+            resending_ = false;
+            return true;
+        }
         break;
     }
     case QEvent::Show:

@@ -28,11 +28,16 @@
 // events from its queue: after the program was held up for a moment, the
 // release of a key and the next real press of it come out a millisecond or two
 // apart. There only flagged repeats and second presses without a release
-// continue a hold.
+// continue a hold, and a flagged press longer than any repeat delay after
+// the key's last press begins a new one: its release was lost on the way (Wine
+// loses it when the window that had the keyboard closes at the press).
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
     static constexpr std::uint64_t kRepeatGapMs = 10;
+    // The longest wait before a held key repeats that Windows offers (1 s),
+    // with a margin: a repeat never comes later than this after the press before.
+    static constexpr std::uint64_t kLongestRepeatDelayMs = 1200;
 
     enum class Repeats {
         Flagged,         // only as the window system flags them (Windows)
@@ -61,6 +66,7 @@ private:
     struct Hold {
         std::uint64_t began = 0; // number of the hold; 0: began before anything was seen
         std::uint64_t releasedAt = 0;
+        std::uint64_t pressedAt = 0; // of the last press or repeat
         bool down = false;
     };
     Repeats repeats_;
@@ -89,4 +95,5 @@ protected:
 private:
     explicit HeldKeys(QObject *parent);
     KeyHoldTracker tracker_;
+    bool resending_ = false;
 };

@@ -205,6 +205,10 @@ private slots:
         QTest::newRow("a second press without a release")
             << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 4";
         QTest::newRow("held since before the screen") << "P1@1000 N P1@1660f" << "0";
+        // Its release lost: flagged, but longer after the last press than any
+        // repeat comes.
+        QTest::newRow("a flagged press long after the last")
+            << "P1@1000 N P1@1660f P1@1700f K P1@3000f P1@3040f" << "0 5 6";
     }
 
     void onlyFlaggedRepeatsContinueWhereAllAreFlagged()
@@ -251,6 +255,29 @@ private slots:
         QCOMPARE(after, 2);
         QCOMPARE(again, 3);
         QVERIFY(w.Timer1->isActive());
+    }
+
+    // Windows: Enter's release lost when the box closed (Wine loses it), so
+    // that the next Enter comes flagged as a repeat; it still answers, once.
+    void aPressWhoseReleaseWasLostActs()
+    {
+        if (KeyHoldTracker::kWindowSystemRepeats != KeyHoldTracker::Repeats::Flagged)
+            QSKIP("only where the window system flags every repeat");
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Ученик"));
+        KeyScript keys(Qt::Key_Return, kReturnScanCode, QStringLiteral("\r"));
+        int first = 0, second = 0;
+        keys.Press(0);
+        keys.Step(1000, [&] { first = w.ProgressBar1->value(); });
+        keys.Press(1500, true);
+        for (int t = 2100; t < 2500; t += 40)
+            keys.Press(t, true);
+        keys.Step(2600, [&] { second = w.ProgressBar1->value(); });
+        keys.Release(2700);
+        QVERIFY(keys.Run());
+        QCOMPARE(first, 2);
+        QCOMPARE(second, 3);
     }
 
     void keysThatDoNotMoveTheTestOnStillRepeat_data()
