@@ -8,21 +8,27 @@
 
 bool KeyHoldTracker::Continues(std::uint64_t key, std::uint64_t timestamp, bool flagged) const
 {
-    // A repeat. Of a key whose first press was never seen, the hold counts as
-    // begun before anything else (number 0).
-    if (flagged)
-        return true;
     const auto found = holds_.constFind(key);
-    if (found == holds_.cend())
+    const bool known = found != holds_.cend();
+    if (flagged) {
+        // A repeat. Of a key whose first press was never seen, the hold counts as
+        // begun before anything else (number 0). Where only flagged presses
+        // repeat, one that comes longer than any repeat delay after the key's
+        // last press begins a new hold: the release in between was lost.
+        if (repeats_ == Repeats::FlaggedOrPaired || !known || timestamp == 0 ||
+            found->pressedAt == 0)
+            return true;
+        return std::uint32_t(timestamp - found->pressedAt) <= kLongestRepeatDelayMs;
+    }
+    if (!known)
         return false;
-    const Hold &hold = *found;
     // A second press without a release: repeats reported as presses alone.
-    if (hold.down)
+    if (found->down)
         return true;
     // The release and press of one repeat. The difference is taken in 32 bits,
     // so that X's time stamps, which wrap there, still compare.
-    return timestamp != 0 && hold.releasedAt != 0 &&
-           std::uint32_t(timestamp - hold.releasedAt) <= kRepeatGapMs;
+    return repeats_ == Repeats::FlaggedOrPaired && timestamp != 0 && found->releasedAt != 0 &&
+           std::uint32_t(timestamp - found->releasedAt) <= kRepeatGapMs;
 }
 
 bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flagged)
@@ -32,6 +38,7 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     if (!continues)
         hold.began = ++lastHold_;
     hold.down = true;
+    hold.pressedAt = timestamp;
     return hold.began > screenFrom_;
 }
 
@@ -99,9 +106,10 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
             break;
         auto *key = static_cast<QKeyEvent *>(event);
         const std::uint64_t id = KeyId(key);
-        const bool continues = tracker_.Continues(id, key->timestamp(), key->isAutoRepeat());
-        const bool through = tracker_.Press(id, key->timestamp(), key->isAutoRepeat());
-        decided_.insert(id, through);
+        const bool flagged = key->isAutoRepeat();
+        const bool continues = tracker_.Continues(id, key->timestamp(), flagged);
+        const bool through = tracker_.Press(id, key->timestamp(), flagged);
+        decided_.insert(id, Decision{through, flagged && !continues});
         if (continues || !through) {
             key->accept(); // no shortcut for it
             return true;
@@ -115,7 +123,7 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
         // release is also taken where it reaches a widget straight from outside
         // (the test tools do that): seeing one twice changes nothing.
         const bool release = event->type() == QEvent::KeyRelease;
-        if (!watched->isWindowType() && !(release && event->spontaneous()))
+        if (resending_ || (!watched->isWindowType() && !(release && event->spontaneous())))
             break;
         const auto *key = static_cast<const QKeyEvent *>(event);
         const std::uint64_t id = KeyId(key);
@@ -124,13 +132,30 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
             tracker_.Release(id, key->timestamp(), key->isAutoRepeat());
             break;
         }
-        const auto decided = decided_.constFind(id);
-        const bool through = decided != decided_.cend()
-                                 ? *decided
-                                 : tracker_.Press(id, key->timestamp(), key->isAutoRepeat());
+        const auto found = decided_.constFind(id);
+        Decision decision;
+        if (found != decided_.cend()) {
+            decision = *found;
+        } else {
+            const bool flagged = key->isAutoRepeat();
+            decision.fresh = flagged && !tracker_.Continues(id, key->timestamp(), flagged);
+            decision.through = tracker_.Press(id, key->timestamp(), flagged);
+        }
         decided_.remove(id);
-        if (!through)
+        if (!decision.through)
             return true; // held since before what is on screen now
+        if (decision.fresh) {
+            // Flagged as a repeat, yet a new press (its key's release was lost):
+            // delivered as the new press it is, so that it acts like one.
+            QKeyEvent fresh(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                            key->nativeVirtualKey(), key->nativeModifiers(), key->text(), false,
+                            key->count());
+            fresh.setTimestamp(key->timestamp());
+            resending_ = true;
+            QCoreApplication::sendEvent(watched, &fresh);
+            resending_ = false;
+            return true;
+        }
         break;
     }
     case QEvent::Show:

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -21,10 +22,33 @@
 // holds that began before it are not delivered at all: a key held down acts
 // once, where it was first pressed, and a new box only takes presses that began
 // after it appeared.
+//
+// On Windows every repeat is flagged (a repeated key-down message says that the
+// key was down already), while the time stamps tell when the program took the
+// events from its queue: after the program was held up for a moment, the
+// release of a key and the next real press of it come out a millisecond or two
+// apart. There only flagged repeats and second presses without a release
+// continue a hold, and a flagged press longer than any repeat delay after
+// the key's last press begins a new one: its release was lost on the way (Wine
+// loses it when the window that had the keyboard closes at the press).
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
     static constexpr std::uint64_t kRepeatGapMs = 10;
+    // The longest wait before a held key repeats that Windows offers (1 s),
+    // with a margin: a repeat never comes later than this after the press before.
+    static constexpr std::uint64_t kLongestRepeatDelayMs = 1200;
+
+    enum class Repeats {
+        Flagged,         // only as the window system flags them (Windows)
+        FlaggedOrPaired, // also as a release and a press at once (X11)
+    };
+#ifdef Q_OS_WIN
+    static constexpr Repeats kWindowSystemRepeats = Repeats::Flagged;
+#else
+    static constexpr Repeats kWindowSystemRepeats = Repeats::FlaggedOrPaired;
+#endif
+    explicit KeyHoldTracker(Repeats repeats = kWindowSystemRepeats) : repeats_(repeats) {}
 
     // A press of `key` at `timestamp` (milliseconds; 0 when unknown); `flagged`
     // when the window system marked it as a repeat. Returns whether the press
@@ -45,8 +69,10 @@ private:
     struct Hold {
         std::uint64_t began = 0; // number of the hold; 0: began before anything was seen
         std::uint64_t releasedAt = 0;
+        std::uint64_t pressedAt = 0; // of the last press or repeat
         bool down = false;
     };
+    Repeats repeats_;
     QHash<std::uint64_t, Hold> holds_;
     std::uint64_t lastHold_ = 0;
     std::uint64_t screenFrom_ = 0;
@@ -80,7 +106,13 @@ protected:
 private:
     explicit HeldKeys(QObject *parent);
     KeyHoldTracker tracker_;
-    // Presses decided on at their shortcut-override event, by key, with whether
-    // they were let through; the press itself follows unless a shortcut fired.
-    QHash<std::uint64_t, bool> decided_;
+    // A press decided on at its shortcut-override event: whether it is let
+    // through, and whether it begins a hold although flagged as a repeat.
+    struct Decision {
+        bool through = false;
+        bool fresh = false;
+    };
+    // By key; the press itself follows unless a shortcut fired.
+    QHash<std::uint64_t, Decision> decided_;
+    bool resending_ = false;
 };

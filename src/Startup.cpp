@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibrary>
 #include <QList>
 #include <QStandardPaths>
 #include <QString>
@@ -15,10 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <string>
 #include <utility>
 
 #ifdef ENGLISH_TEST_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 namespace startup {
@@ -35,17 +41,34 @@ QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> held;
 std::future<void> fontsLoading;
 
+// The line on the error output; on Windows, where a program with windows has
+// no console and no one would see that, in a message box as well, with the
+// window's title as its caption.
 void Say(const QByteArray &line)
 {
     std::fputs("english-test: ", stderr);
     std::fputs(line.constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+#ifdef Q_OS_WIN
+    const std::wstring text = QString::fromUtf8(line).toStdWString();
+    const std::wstring caption = QStringLiteral("Тест по английскому").toStdWString();
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+#endif
 }
 
 // What could not be opened, named after the variables that chose it.
 QByteArray DisplayProblem()
 {
+#if defined(Q_OS_WIN)
+    // Windows always has its window system: what fails is the plugin that
+    // connects to it, from the folder the program was unpacked into.
+    return QStringLiteral("Программа не может открыть окно: в папке platforms рядом с "
+                          "english-test.exe нет исправного файла qwindows.dll. Распакуйте "
+                          "архив программы заново, целиком, в новую папку и запустите "
+                          "english-test.exe оттуда.")
+        .toUtf8();
+#else
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray x11 = qgetenv("DISPLAY");
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
@@ -65,6 +88,7 @@ QByteArray DisplayProblem()
 #else
     return what + " (the window system plugin in the platforms folder beside the program may "
                   "be missing); install the program again";
+#endif
 #endif
 }
 
@@ -110,6 +134,27 @@ void HoldToolkitMessages()
     previousHandler = qInstallMessageHandler(HoldingHandler);
 }
 
+bool WindowSystemUsable()
+{
+#ifdef Q_OS_WIN
+    // Where the toolkit looks first: the platforms folder beside the program.
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()))) ==
+           path.size())
+        path.resize(path.size() * 2);
+    const QString program = QString::fromWCharArray(path.data(), int(length));
+    const QString plugin = QFileInfo(program).absolutePath() + QStringLiteral("/platforms/qwindows.dll");
+    // Loaded once here and kept: the toolkit's own loading finds it done.
+    static QLibrary library(plugin);
+    if (!library.load()) {
+        Say(DisplayProblem());
+        return false;
+    }
+#endif
+    return true;
+}
+
 void StartLoadingFonts()
 {
 #ifdef ENGLISH_TEST_FONTCONFIG
@@ -135,6 +180,12 @@ bool FontsUsable()
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     Say("no font with Cyrillic letters is installed, so no text could be read; install one "
         "(on Debian: fonts-dejavu-core or fonts-liberation2) and start the program again");
+#elif defined(Q_OS_WIN)
+    // The program carries its own fonts: without any, its file is damaged.
+    Say(QStringLiteral("Не найден ни один шрифт с русскими буквами, и прочитать тексты "
+                       "теста было бы нельзя. Распакуйте архив программы заново, целиком, "
+                       "в новую папку и запустите english-test.exe оттуда.")
+            .toUtf8());
 #else
     Say("no font with Cyrillic letters is available, so no text could be read; install one "
         "and start the program again");

@@ -21,6 +21,13 @@ void HoldToolkitMessages();
 // connects to the display. FontsUsable() waits for it to finish.
 void StartLoadingFonts();
 
+// Call before the application object is made. On Windows, false (after saying
+// why) when the window system plugin beside the program is missing or does not
+// load: the toolkit would show an English box of its own that tells the user
+// to install the program again, though it was only unpacked. True elsewhere,
+// where HoldToolkitMessages() catches the failure.
+bool WindowSystemUsable();
+
 // Call once the application object exists. False, after saying why in one line,
 // when no font with Cyrillic letters is available: every text would show as
 // empty boxes.

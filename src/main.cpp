@@ -38,6 +38,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (!startup::WindowSystemUsable())
+        return 1;
     startup::StartLoadingFonts();
     // A display that cannot be opened, or no font to draw the texts with, is
     // said in one line too.

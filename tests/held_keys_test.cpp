@@ -55,15 +55,20 @@ public:
     void Release(int at, bool flagged = false) { Key(at, QEvent::KeyRelease, flagged); }
 
     // A key held from `from` to `to`: the press, then after the usual delay of
-    // 660 ms a release and press with one time stamp every 40 ms, as X sends
-    // them when Qt cannot pair them up, then the release.
+    // 660 ms a repeat every 40 ms, then the release. X sends a repeat as a
+    // release and a press with one time stamp, which Qt often cannot pair up
+    // and flag; Windows sends a press flagged as a repeat.
     void Hold(int from, int to)
     {
         Press(from);
         for (int t = from + 660; t < to; t += 40)
             Step(t, [this, t] {
+#ifdef Q_OS_WIN
+                Send(QEvent::KeyPress, t, true);
+#else
                 Send(QEvent::KeyRelease, t, false);
                 Send(QEvent::KeyPress, t, false);
+#endif
             });
         Release(to);
     }
@@ -123,9 +128,10 @@ private:
 // Steps: "P<key>@<ms>" press, "R<key>@<ms>" release, an "f" after either for a
 // repeat the window system flagged, "N" for a new screen, "K" for the keyboard
 // moving to another window.
-QString Delivered(const QString &script)
+QString Delivered(const QString &script,
+                  KeyHoldTracker::Repeats repeats = KeyHoldTracker::Repeats::FlaggedOrPaired)
 {
-    KeyHoldTracker tracker;
+    KeyHoldTracker tracker(repeats);
     QStringList out;
     const QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -210,6 +216,32 @@ private slots:
         QCOMPARE(Delivered(script), delivered);
     }
 
+    // Where every repeat is flagged (Windows), a release and a press close
+    // together are a key typed twice, read late.
+    void onlyFlaggedRepeatsContinueWhereAllAreFlagged_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("a release and a press read together")
+            << "P1@1000 N R1@3000 P1@3002 R1@3004 P1@3005" << "0 3 5";
+        QTest::newRow("flagged repeats")
+            << "P1@1000 N P1@1660f P1@1700f R1@1800 P1@1900" << "0 5";
+        QTest::newRow("a second press without a release")
+            << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 4";
+        QTest::newRow("held since before the screen") << "P1@1000 N P1@1660f" << "0";
+        // Its release lost: flagged, but longer after the last press than any
+        // repeat comes.
+        QTest::newRow("a flagged press long after the last")
+            << "P1@1000 N P1@1660f P1@1700f K P1@3000f P1@3040f" << "0 5 6";
+    }
+
+    void onlyFlaggedRepeatsContinueWhereAllAreFlagged()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, delivered);
+        QCOMPARE(Delivered(script, KeyHoldTracker::Repeats::Flagged), delivered);
+    }
+
     void aHeldKeyMovesTheTestOnOnce_data()
     {
         QTest::addColumn<QString>("name");
@@ -238,10 +270,38 @@ private slots:
         keys.Hold(3300, 3400);
         keys.Step(3500, [&] { again = w.ProgressBar1->value(); });
         QVERIFY(keys.Run());
-        QCOMPARE(during, 2);
+        // Space clicks a button when it is released: on X11 the first repeat's
+        // release already does, on Windows (no release before the key comes
+        // up) only the real one.
+        const bool clickAtRelease =
+            space && KeyHoldTracker::kWindowSystemRepeats == KeyHoldTracker::Repeats::Flagged;
+        QCOMPARE(during, clickAtRelease ? 1 : 2);
         QCOMPARE(after, 2);
         QCOMPARE(again, 3);
         QVERIFY(w.Timer1->isActive());
+    }
+
+    // Windows: Enter's release lost when the box closed (Wine loses it), so
+    // that the next Enter comes flagged as a repeat; it still answers, once.
+    void aPressWhoseReleaseWasLostActs()
+    {
+        if (KeyHoldTracker::kWindowSystemRepeats != KeyHoldTracker::Repeats::Flagged)
+            QSKIP("only where the window system flags every repeat");
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        p.LogIn(QStringLiteral("Ученик"));
+        KeyScript keys(Qt::Key_Return, kReturnScanCode, QStringLiteral("\r"));
+        int first = 0, second = 0;
+        keys.Press(0);
+        keys.Step(1000, [&] { first = w.ProgressBar1->value(); });
+        keys.Press(1500, true);
+        for (int t = 2100; t < 2500; t += 40)
+            keys.Press(t, true);
+        keys.Step(2600, [&] { second = w.ProgressBar1->value(); });
+        keys.Release(2700);
+        QVERIFY(keys.Run());
+        QCOMPARE(first, 2);
+        QCOMPARE(second, 3);
     }
 
     void keysThatDoNotMoveTheTestOnStillRepeat_data()

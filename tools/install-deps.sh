@@ -20,7 +20,7 @@ case "${1:-run}" in
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
   windows) want+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils zip unzip
-                  googletest wine64 xvfb xauth xdotool imagemagick
+                  googletest wine64 fonts-wine xvfb xauth xdotool imagemagick openbox xclip
                   wixl msitools) ;;
   *) echo "usage: $0 run|test|shots|bench|package|windows" >&2; exit 2 ;;
 esac

@@ -7,13 +7,19 @@
 #    (GoogleTest cross-built from Debian's source, QTest from the cross Qt),
 #    with the reserved names left at their defaults and every warning in the
 #    program's own code an error;
-# 2. in a fresh Wine prefix that maps no fonts, runs the engine suite and the
-#    two UI suites (on the windows platform plugin, one at a time);
+# 2. in a fresh Wine prefix that maps none of the build machine's fonts but has
+#    Wine's own (bitmap "MS Sans Serif" and the rest, as a PC has its own), runs
+#    the engine suite and the four UI suites (on the windows platform plugin,
+#    one at a time);
 # 3. starts english-test.exe out of the unpacked zip, checks that the window
 #    "Тест по английскому" covers the screen, saves a screenshot of the login
 #    screen as SHOTS_FOLDER/windows-login.png, types a name and Enter, and
 #    saves the first question as SHOTS_FOLDER/windows-question.png;
-# 4. checks the zip's papers and the MSI, installed, upgraded and removed in a
+# 4. checks the message of a start-up failure (startup-box.sh), drives the
+#    program with real keys, under a window manager, from the login to the
+#    exit (keys-e2e.sh), and compares the ink of the bold texts on the screens
+#    seen on the way with the Linux program's (bold-ink.sh);
+# 5. checks the zip's papers and the MSI, installed, upgraded and removed in a
 #    Wine prefix of its own (test-package.sh).
 # Fails on any failure; stops Wine and the X server in every case.
 set -euo pipefail
@@ -43,6 +49,7 @@ winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
 if [[ "${4:-}" == --under-x ]]; then
   qt=$5
   gtest=$6
+  linux_program=$7
   stop_wine() {
     timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
     timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
@@ -57,8 +64,8 @@ if [[ "${4:-}" == --under-x ]]; then
   mkdir -p "$WINEPREFIX"
   # Wine also offers the build machine's own fonts (through fontconfig) to
   # Windows programs. An empty font configuration hides them, so that the
-  # program has only what a PC without the layout's faces has: a bare Wine
-  # has no fonts at all, and nothing maps the faces to others.
+  # program has only what a PC without the layout's outline faces has: Wine's
+  # own faces (copied in below), and nothing that maps the faces to others.
   cat >"$wb/fonts-none.conf" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
@@ -70,6 +77,9 @@ EOF
   timeout 300 "$wine" wineboot --init </dev/null >"$wb/wine-boot.log" 2>&1 ||
     die "wineboot failed (see $wb/wine-boot.log)"
   timeout 120 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # Wine's own faces, which its registry already names ("MS Sans Serif" is
+  # the bitmap font sserife.fon, as on Windows 10 and 11).
+  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 
   # The suites find the Qt and MinGW DLLs on the path; the Qt plugins lie
   # beside Qt's DLLs, where Qt looks for them.
@@ -97,7 +107,7 @@ EOF
   fi
 
   # QTest's own output does not reach a pipe under Wine: it is written to a file.
-  for suite in main_window about_box; do
+  for suite in main_window about_box held_keys accessibility; do
     say "$suite suite"
     out="$wb/${suite}_tests.txt"
     rm -f "$out"
@@ -170,6 +180,13 @@ EOF
     say "screenshot of the first question: $question"
   fi
   kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  "$here/startup-box.sh" "$unzipped/english-test" "$shots" || fail=1
+  if [[ -n "$window" ]]; then
+    "$here/keys-e2e.sh" "$unzipped/english-test" "$shots" &&
+      "$here/bold-ink.sh" "$linux_program" "$shots" || fail=1
+  fi
+  kill "$program" 2>/dev/null || true
   say "program checked in $((SECONDS - started)) s"
   "$here/test-package.sh" "$wb" "$dist" "$shots" "$qt" || fail=1
   [[ $fail -eq 0 ]] || die "the Windows tests FAILED"
@@ -199,8 +216,17 @@ fi
 
 "$here/make-zip.sh" "$wb" "$dist"
 
+# The Linux program, for the screenshots the Windows ones are compared with.
+started=$SECONDS
+mkdir -p "$wb/linux"
+cmake -S "$root" -B "$wb/linux" -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF \
+  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= >"$wb/linux.configure.log" 2>&1 &&
+cmake --build "$wb/linux" --parallel "$jobs" --target english-test >"$wb/linux.build.log" 2>&1 ||
+  { tail -n 30 "$wb/linux.build.log" >&2; die "the Linux program failed to build (see $wb/linux.build.log)"; }
+say "Linux program built in $((SECONDS - started)) s"
+
 # Each step inside has its own timeout; xvfb-run stops the X server when the
 # inner run ends, whichever way it ends.
 trap 'timeout 30 "$wineserver" -k >/dev/null 2>&1 || true' EXIT
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  "$0" "$wb" "$dist" "$shots" --under-x "$qt" "$gtest"
+  "$0" "$wb" "$dist" "$shots" --under-x "$qt" "$gtest" "$wb/linux/src/english-test"
