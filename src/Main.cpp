@@ -66,6 +66,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     connect(Button3, &QAbstractButton::clicked, this, &TFrmMain::Button3Click);
     connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
     connect(SpeedButton3, &QAbstractButton::clicked, this, &TFrmMain::SpeedButton3Click);
+    // "[@]" stands on a light part of the field: a darker one under it keeps
+    // its white caption readable.
+    Back->setShadeUnder(SpeedButton3);
 
     // The bank's lines live in the hidden memo, exactly as written.
     std::vector<std::string> bankLines;

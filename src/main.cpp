@@ -3,9 +3,11 @@
 #include "Look.h"
 #include "Main.h"
 #include "Startup.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -46,7 +48,7 @@ int main(int argc, char *argv[])
     startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
