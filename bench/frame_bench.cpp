@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -117,38 +118,45 @@ void Collect()
     pending.active = false;
 }
 
-// Closes each box as soon as it is up, marking the frame of the window under
-// it: a question is answered "No", anything else closed with its default.
+// Closes each box once it has been up for a tenth of a second (surely on the
+// screen: under no window manager, a box gone before it was mapped uncovers
+// nothing), marking the frame of the window under it: a question is answered
+// "No", anything else closed with its default.
 class BoxCloser : public QObject {
 public:
-    BoxCloser() { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    BoxCloser()
     {
-        if (event->type() == QEvent::Show) {
-            if (auto *box = qobject_cast<QDialog *>(watched)) {
-                // Closed once it is surely on the screen: under no window
-                // manager, a box gone before it was mapped uncovers nothing.
-                QTimer::singleShot(
-                    100, box,
-                    [box] {
-                        Mark("box");
-                        auto *message = qobject_cast<QMessageBox *>(box);
-                        QAbstractButton *button =
-                            !message ? nullptr
-                            : message->button(QMessageBox::No)
-                                ? message->button(QMessageBox::No)
-                                : message->button(QMessageBox::Ok);
-                        if (button)
-                            button->click();
-                        else
-                            box->done(0);
-                    });
-            }
-        }
-        return QObject::eventFilter(watched, event);
+        connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+        poll_.start(10);
     }
+
+private:
+    void Poll()
+    {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (box != box_) {
+            box_ = box;
+            since_ = Clock::now();
+            return;
+        }
+        if (!box || bench::MillisecondsBetween(since_, Clock::now()) < 100)
+            return;
+        Mark("box");
+        auto *message = qobject_cast<QMessageBox *>(box);
+        QAbstractButton *button = !message ? nullptr
+                                  : message->button(QMessageBox::No)
+                                      ? message->button(QMessageBox::No)
+                                      : message->button(QMessageBox::Ok);
+        box_ = nullptr;
+        if (button)
+            button->click();
+        else
+            box->done(0);
+    }
+
+    QTimer poll_;
+    QPointer<QDialog> box_;
+    Clock::time_point since_;
 };
 
 void Press(QWidget *target, int key)
