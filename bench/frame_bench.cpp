@@ -19,18 +19,13 @@
 #include "BenchSupport.h"
 
 #include "About.h"
-#include "Fonts.h"
-#include "Look.h"
 #include "Main.h"
-#include "Startup.h"
-#include "Widgets.h"
+#include "ProgramStart.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -193,18 +188,11 @@ void Box(const std::function<void()> &open)
 
 int main(int argc, char *argv[])
 {
-    // The steps of src/main.cpp, in its order.
-    startup::StartLoadingFonts();
-    startup::HoldToolkitMessages();
+    bench::BeforeApplication();
     FrameApp application(argc, argv);
     app = &application;
-    RegisterStandInFonts();
-    if (!startup::FontsUsable())
+    if (!bench::AfterApplication())
         return 1;
-    startup::ReleaseToolkitMessages();
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    ApplyClassicLook();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
     FrmMain.SetAboutBox(&Form1);

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -31,10 +30,8 @@
 
 #ifdef BENCH_MAIN_WINDOW
 #include "About.h"
-#include "Fonts.h"
-#include "Look.h"
 #include "Main.h"
-#include "Startup.h"
+#include "ProgramStart.h"
 #include "Widgets.h"
 #endif
 
@@ -155,17 +152,10 @@ private:
 int main(int argc, char *argv[])
 {
 #ifdef BENCH_MAIN_WINDOW
-    // The steps of src/main.cpp, in its order.
-    startup::StartLoadingFonts();
-    startup::HoldToolkitMessages();
+    bench::BeforeApplication();
     QApplication app(argc, argv);
-    RegisterStandInFonts();
-    if (!startup::FontsUsable())
+    if (!bench::AfterApplication())
         return 1;
-    startup::ReleaseToolkitMessages();
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    ApplyClassicLook();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
     FrmMain.SetAboutBox(&Form1);
