@@ -35,6 +35,7 @@ bin=$1/bench
 runs=${BENCH_RUNS:-20}
 ticks=${BENCH_TICKS:-30}
 frame_runs=${BENCH_FRAME_RUNS:-10}
+pin= # the command that pins the servers and programs to two cores, if any
 programs="startup_bench startup_bench_minimal"
 [[ -n "${BENCH_STARTUP_ONLY:-}" ]] || programs+=" clock_bench frame_bench"
 for program in $programs; do
@@ -195,7 +196,6 @@ echo
 if [[ -z "${BENCH_SKIP_OFFSCREEN:-}" ]]; then
   startup_on offscreen offscreen "offscreen platform (800x600)"
 fi
-pin=
 # xcb_on SIZE: the start-up runs on a fresh X screen of that size.
 xcb_on() {
   local size=$1 title=$2 tag=$3
