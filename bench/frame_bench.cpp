@@ -168,10 +168,23 @@ QWidget *Focus(TFrmMain &window)
     return focus ? focus : &window;
 }
 
+// Lets the window and the X server finish what they were doing, as between
+// two changes a person makes or two ticks of the clock: a change that comes
+// while the server is still taking the last frame waits for it.
+void Idle(int milliseconds)
+{
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.start(milliseconds);
+    while (idle.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // A change and the frame that shows it; an empty kind is waited for but not
 // noted.
 void Frame(const std::string &kind, const std::function<void()> &change)
 {
+    Idle(20);
     Mark(kind);
     change();
     Collect();
@@ -202,11 +215,7 @@ int main(int argc, char *argv[])
 
     // The login screen up and settled (the questions' sizes are worked out
     // 200 ms after the first paint).
-    QTimer settle;
-    settle.setSingleShot(true);
-    settle.start(600);
-    while (settle.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Idle(600);
 
     BoxCloser closer;
     // Enter without a name: the warning, closed.

@@ -15,8 +15,9 @@
 #             as on a two-core classroom PC; BENCH_PINNED_SIZES, empty for
 #             none, or without taskset).
 #   memory    VmRSS and VmHWM at that first frame, same runs.
-#   frames    BENCH_FRAME_RUNS (10) whole tests by keyboard on the real window
-#             under Xvfb at 1024x768 and 1920x1080 (BENCH_FRAME_SIZES): each
+#   frames    BENCH_FRAME_RUNS (10) whole tests by keyboard on the real window,
+#             20 ms apart, under Xvfb at 1024x768 and 1920x1080
+#             (BENCH_FRAME_SIZES): each
 #             kind of change (first question, question, result, clock tick, a
 #             box closing) to its painted frame, median and worst.
 #   clock     the 1501 fast ticks of the name "Fast forward" until the time-up
