@@ -1,9 +1,13 @@
 # The two commands that do everything on a fresh Debian 12 machine:
 #   make run    build and start the program
 #   make test   build and run every test
-# Both install missing Debian packages first.
+# Both install missing Debian packages first. On a machine without make,
+# "sh go run" and "sh go test" install it too and then run these.
 
 BUILD    ?= build
+# make run has a folder of its own: its settings (no tests, warnings not fatal)
+# differ from make test's, and in one folder each switch would rebuild.
+RUNBUILD ?= build-run
 ASAN     ?= build-asan
 # Classroom builds (make install, make package) have a folder of their own, so
 # a test build never picks up their settings and they never pick up its.
@@ -18,9 +22,9 @@ CMAKE_FLAGS ?=
 
 run:
 	@tools/install-deps.sh run
-	@cmake -S . -B $(BUILD) -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target english-test
-	@$(BUILD)/src/english-test
+	@cmake -S . -B $(RUNBUILD) -DENGLISH_TEST_BUILD_TESTS=OFF -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUNBUILD) -j $(JOBS) --target english-test
+	@$(RUNBUILD)/src/english-test
 
 build:
 	@tools/install-deps.sh test
@@ -58,18 +62,19 @@ bench:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@bench/run.sh $(BUILD)
 
+# The published pictures (docs/screenshots/) come from the classroom build, the
+# program as it is handed out: it answers to no reserved name.
 screenshots:
 	@tools/install-deps.sh shots
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target english-test
-	@tools/screenshots.sh $(BUILD)/src/english-test shots
+	@$(MAKE) --no-print-directory classroom
+	@tools/screenshots.sh --publish docs/screenshots $(CLASSROOM)/src/english-test shots
 
 # A classroom build: both reserved names off unless CMAKE_FLAGS sets them on
 # this very call (a name set once does not linger in the folder's cache).
 classroom:
 	@out=$$(cmake -S . -B $(CLASSROOM) -DENGLISH_TEST_CLASSROOM=ON -DENGLISH_TEST_BUILD_TESTS=OFF \
 	  -DENGLISH_TEST_FAST_FORWARD_NAME= -DENGLISH_TEST_PEEK_NAME= -DENGLISH_TEST_WERROR=OFF $(CMAKE_FLAGS) 2>&1) \
-	  || { echo "$$out"; exit 1; }; echo "$$out" | grep 'Reserved names'
+	  || { echo "$$out"; exit 1; }; echo "$$out" | grep -E 'Reserved names|School settings'
 	@cmake --build $(CLASSROOM) -j $(JOBS)
 
 install:
@@ -87,11 +92,13 @@ artwork:
 	@tools/make-artwork.sh
 
 # The program for 64-bit Windows, cross-built with a minimal Qt built once from
-# Debian's source (kept in ~/.cache/english-test): dist/english-test-windows-x64.zip.
+# Debian's source (kept in ~/.cache/english-test): dist/english-test-windows-x64.zip
+# and the installer dist/english-test-windows-x64.msi. CMAKE_FLAGS sets the
+# build settings (publisher, credits, home page); both reserved names stay off.
 WINBUILD ?= build-windows
 windows:
 	@tools/install-deps.sh windows
-	@JOBS=$(JOBS) tools/windows/make-zip.sh $(WINBUILD) dist
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" tools/windows/make-zip.sh $(WINBUILD) dist
 
 # The engine and UI suites for Windows under Wine, and the zip's program on Xvfb.
 test-windows:
@@ -99,4 +106,4 @@ test-windows:
 	@JOBS=$(JOBS) tools/windows/test.sh $(WINBUILD) dist shots
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(CLASSROOM) $(FUZZ) $(WINBUILD)
+	rm -rf $(BUILD) $(RUNBUILD) $(ASAN) $(CLASSROOM) $(FUZZ) $(WINBUILD)

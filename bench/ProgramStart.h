@@ -30,6 +30,7 @@ inline bool AfterApplication()
     startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
+    InstallToolkitTranslation();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
     return true;
 }

@@ -56,14 +56,24 @@ QString Capitalised(QString text)
     return text;
 }
 
-// «2026 г. Иванов Пётр, 10-А класс, школа № 12», the empty parts left out.
+// The same authors made the interface and wrote the program: they are named
+// once, under «Интерфейс и программирование:».
+bool SameAuthors(const Credits &credits)
+{
+    const QString authors = Part(credits.programAuthors);
+    return !authors.isEmpty() && authors == Part(credits.interfaceAuthors);
+}
+
+// «2026 г. Иванов Пётр, 10-А класс, школа № 12», the empty parts left out; the
+// authors are left out too where the lines above name them as the only ones.
 QString YearLine(const Credits &credits)
 {
     QString year = Part(credits.year);
     static const QRegularExpression number(QStringLiteral("^\\d+$"));
     if (number.match(year).hasMatch())
         year += QStringLiteral(" г.");
-    const QString authors = Capitalised(Part(credits.programAuthors));
+    const QString authors =
+        SameAuthors(credits) ? QString() : Capitalised(Part(credits.programAuthors));
     QString line = year.isEmpty() || authors.isEmpty() ? year + authors
                                                        : year + QLatin1Char(' ') + authors;
     for (const QString &more : {Part(credits.schoolClass), Part(credits.school)}) {
@@ -145,8 +155,14 @@ void TForm1::SetCredits(const Credits &credits)
     credits_ = credits;
     if (!form_)
         return; // put in when the box is built
-    SetFittedText(Label3, AuthorLine(QStringLiteral("Интерфейс"), credits.interfaceAuthors));
-    SetFittedText(Label2, AuthorLine(QStringLiteral("Программирование"), credits.programAuthors));
+    // Named once: the two roles on the first line, the names on the second.
+    if (SameAuthors(credits)) {
+        SetFittedText(Label3, QStringLiteral("Интерфейс и программирование:"));
+        SetFittedText(Label2, Part(credits.programAuthors));
+    } else {
+        SetFittedText(Label3, AuthorLine(QStringLiteral("Интерфейс"), credits.interfaceAuthors));
+        SetFittedText(Label2, AuthorLine(QStringLiteral("Программирование"), credits.programAuthors));
+    }
     SetFittedText(Label4, YearLine(credits));
 }
 

@@ -321,9 +321,10 @@ const Row *Built::rowById(int id) const
     return i < widgets_.size() ? &row(i) : nullptr;
 }
 
-void Built::LayOut(const QSize &extent, double zoom)
+void Built::LayOut(const QSize &extent, double zoom, bool compact)
 {
     client_ = extent;
+    compact_ = compact;
     if (zoom != zoom_) {
         zoom_ = zoom;
         window_->setFont(FontOf(form_.font, zoom_));
@@ -348,10 +349,12 @@ QRect Built::LaidOutRect(std::size_t index) const
 {
     const Row &r = row(index);
     const int parent = parents_[index];
-    const QSize designExtent = parent < 0 ? form_.client : row(std::size_t(parent)).rect.toQRect().size();
     const QSize extent = parent < 0 ? client_ : LaidOutRect(std::size_t(parent)).size();
     if (r.rect.fillsParent())
         return QRect(QPoint(), extent);
+    if (parent < 0 && compact_ && !r.compact.fillsParent())
+        return AnchoredRect(r.compact.toQRect(), r.anchors, kCompactClient, extent);
+    const QSize designExtent = parent < 0 ? form_.client : row(std::size_t(parent)).rect.toQRect().size();
     return AnchoredRect(r.rect.toQRect(), r.anchors, designExtent, extent);
 }
 

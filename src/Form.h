@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Anchors.h"
+#include "Zoom.h"
 
 #include <QColor>
 #include <QRect>
@@ -72,6 +73,11 @@ struct Row {
     Kind kind = Kind::Label;
     const char *parent = nullptr; // the name of the panel it lies on; nullptr: the window
     Rect rect{};
+    // Its place in the compact layout, designed for a client area of
+    // kCompactClient (a window with large desktop text on a small screen);
+    // all zero: `rect`, anchored from the form's design size as always.
+    // Only controls on the window itself have one.
+    Rect compact{};
     unsigned anchors = AkLeft | AkTop;
     Font font{};
     unsigned textColour = kStyleColour;
@@ -96,6 +102,10 @@ struct Row {
     const char *accessibleName = nullptr;
     const char *accessibleDescription = nullptr;
 };
+
+// The client area the compact places of the rows are designed for: the
+// smallest a window is laid out on (a smaller one is drawn zoomed down).
+inline constexpr QSize kCompactClient = zoom::kSmallestClient;
 
 struct Form {
     const char *name;
@@ -130,8 +140,10 @@ public:
     const std::vector<QWidget *> &tabStops() const { return tabStops_; }
 
     // Places every control for a client area of `client` drawn at `zoom`
-    // (Zoom.h): anchored to the window, and zoomed with their fonts.
-    void LayOut(const QSize &client, double zoom);
+    // (Zoom.h): anchored to the window, and zoomed with their fonts; with
+    // `compact`, the controls that have a compact place take it (anchored
+    // from kCompactClient).
+    void LayOut(const QSize &client, double zoom, bool compact = false);
     // Places one control again, as after its text changed (a label sized to
     // its text).
     void Place(std::size_t index);
@@ -147,6 +159,7 @@ private:
     std::vector<QWidget *> tabStops_;
     QSize client_;
     double zoom_ = 1.0;
+    bool compact_ = false;
 };
 
 // The colour of a 0x00BBGGRR value.

@@ -43,6 +43,10 @@ constexpr unsigned kClockColour = 16765559; // red 119, green 210, blue 255
 
 // The main window, in creation (and drawing) order. Controls on the result
 // panel are placed relative to it and use its font unless they have their own.
+// The compact places, on 800 x 600, are for a window with large desktop text
+// on a small screen (TFrmMain::ApplyLayout): the question text and the option
+// list take the whole width, the list holds more than seven rows, and the
+// controls below them move closer together.
 const Row kMainRows[] = {
     {.id = Id(Control::Back), .name = "Back", .kind = Kind::Image, .anchors = AkNone,
      .picture = ":/background", .picture2x = ":/background@2x"},
@@ -53,14 +57,16 @@ const Row kMainRows[] = {
     {.id = Id(Control::Label1), .name = "Label1", .rect = {0, 8, 959, 58},
      .anchors = AkLeft | AkTop | AkRight, .font = {"Tahoma", 48, true}, .textColour = kWhite,
      .align = Align::Centre, .text = "Тест по английскому языку"},
-    {.id = Id(Control::L1), .name = "L1", .rect = {136, 96, 704, 296}, .anchors = AkAll,
-     .font = {"Courier New", 19, true}, .textColour = kBlack, .wordWrap = true,
-     .fittedText = true, .text = "<Тута текст вопроса>"},
+    {.id = Id(Control::L1), .name = "L1", .rect = {136, 96, 704, 296},
+     .compact = {20, 66, 760, 394}, .anchors = AkAll, .font = {"Courier New", 19, true},
+     .textColour = kBlack, .wordWrap = true, .fittedText = true,
+     .text = "<Тута текст вопроса>"},
     {.id = Id(Control::Label2), .name = "Label2", .rect = {428, 423, 116, 20},
-     .anchors = AkBottom, .font = kSansBold16, .textColour = kWindowText, .autoSize = true,
-     .text = "Введите имя:"},
+     .compact = {342, 462, 116, 20}, .anchors = AkBottom, .font = kSansBold16,
+     .textColour = kWindowText, .autoSize = true, .text = "Введите имя:"},
     {.id = Id(Control::Label3), .name = "Label3", .kind = Kind::NameLabel,
-     .rect = {24, 631, 384, 25}, .anchors = AkLeft | AkRight | AkBottom, .font = kSansBold16,
+     .rect = {24, 631, 384, 25}, .compact = {24, 544, 540, 25},
+     .anchors = AkLeft | AkRight | AkBottom, .font = kSansBold16,
      .textColour = kWhite, .text = "<USER NAME>", .accessibleDescription = "Имя"},
     {.id = Id(Control::SpeedButton2), .name = "SpeedButton2", .kind = Kind::SpeedButton,
      .rect = {751, 631, 111, 39}, .anchors = AkRight | AkBottom, .font = kSpeedButton,
@@ -71,25 +77,27 @@ const Row kMainRows[] = {
      .margin = 6, .text = "[@]", .accessibleName = "о программе",
      .accessibleDescription = "Сведения об авторах, F1"},
     {.id = Id(Control::LB), .name = "LB", .kind = Kind::ListBox, .rect = {136, 360, 689, 137},
-     .anchors = AkAll, .font = kSans16, .colour = kListColour, .flat = true, .tabOrder = 0,
-     .accessibleName = "Варианты ответа",
+     .compact = {20, 300, 760, 150}, .anchors = AkAll, .font = kSans16, .colour = kListColour,
+     .flat = true, .tabOrder = 0, .accessibleName = "Варианты ответа",
      .accessibleDescription = "Стрелки вверх и вниз выбирают ответ, Enter — следующий вопрос, "
                               "F2 — прочитать вопрос."},
     {.id = Id(Control::Edit1), .name = "Edit1", .kind = Kind::Edit, .rect = {349, 447, 281, 26},
-     .anchors = AkBottom, .font = kSans16, .flat = true, .tabOrder = 1},
+     .compact = {260, 484, 281, 26}, .anchors = AkBottom, .font = kSans16, .flat = true,
+     .tabOrder = 1},
     {.id = Id(Control::Button1), .name = "Button1", .kind = Kind::Button,
-     .rect = {453, 479, 75, 25}, .anchors = AkBottom, .font = kButton, .tabOrder = 2,
-     .text = "Вход"},
+     .rect = {453, 479, 75, 25}, .compact = {363, 514, 75, 25}, .anchors = AkBottom,
+     .font = kButton, .tabOrder = 2, .text = "Вход"},
     // The question bank, exactly as written, one line a bank line; never shown.
     {.id = Id(Control::Memo), .name = "Memo", .kind = Kind::Memo, .rect = {64, 192, 809, 17},
      .tabOrder = 3, .textResource = ":/bank.txt", .visible = false,
      .accessibleName = "Вопросы теста"},
     {.id = Id(Control::ProgressBar1), .name = "ProgressBar1", .kind = Kind::ProgressBar,
-     .rect = {24, 656, 233, 17}, .anchors = AkLeft | AkRight | AkBottom, .tabOrder = 4,
+     .rect = {24, 656, 233, 17}, .compact = {24, 569, 300, 17},
+     .anchors = AkLeft | AkRight | AkBottom, .tabOrder = 4,
      .accessibleName = "Пройдено вопросов"},
     {.id = Id(Control::Button2), .name = "Button2", .kind = Kind::Button,
-     .rect = {403, 504, 153, 25}, .anchors = AkBottom, .font = kButton, .tabOrder = 5,
-     .text = engine::kNextCaption, .visible = false},
+     .rect = {403, 504, 153, 25}, .compact = {324, 458, 153, 25}, .anchors = AkBottom,
+     .font = kButton, .tabOrder = 5, .text = engine::kNextCaption, .visible = false},
     {.id = Id(Control::Panel1), .name = "Panel1", .kind = Kind::Panel,
      .rect = {223, 256, 513, 217}, .anchors = AkNone, .font = kSansBold16,
      .textColour = kBlack, .colour = kPanelColour, .frame = Frame::Line, .tabOrder = 6,
@@ -115,9 +123,9 @@ const Row kMainRows[] = {
      .font = kSansBold16, .textColour = kWindowText, .autoSize = true, .text = "Оценка: "},
     // The clock: black, with a sunken client edge and a centred caption.
     {.id = Id(Control::Panel2), .name = "Panel2", .kind = Kind::CaptionPanel,
-     .rect = {431, 576, 113, 33}, .anchors = AkBottom, .font = {"Terminal", 19, false},
-     .textColour = kClockColour, .colour = kBlack, .align = Align::CentreBoth,
-     .frame = Frame::Sunken, .tabOrder = 7, .text = "00:00",
+     .rect = {431, 576, 113, 33}, .compact = {344, 492, 113, 33}, .anchors = AkBottom,
+     .font = {"Terminal", 19, false}, .textColour = kClockColour, .colour = kBlack,
+     .align = Align::CentreBoth, .frame = Frame::Sunken, .tabOrder = 7, .text = "00:00",
      .accessibleDescription = "Оставшееся время, F3"},
 };
 

@@ -21,6 +21,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,18 @@ QWidget *TFrmMain::WidgetOf(Control control) const
 
 void TFrmMain::ApplyLayout()
 {
+    // A window smaller than the design allows for (large desktop text on a
+    // small screen) is drawn zoomed down, in the form's compact places. So
+    // is one with larger desktop text (more device pixels to a pixel) that
+    // is smaller than the design size, where the design's option list would
+    // show only a few rows; at one device pixel to a pixel such a window
+    // keeps the design's places.
     const double zoom = zoom::ZoomFor(size());
     zoom_ = zoom;
-    form_->LayOut(zoom::LaidOutExtent(size(), zoom), zoom);
+    const QSize design = forms::Main().client;
+    const bool compact = zoom < 1.0 || (devicePixelRatioF() > 1.0 &&
+                                        (width() < design.width() || height() < design.height()));
+    form_->LayOut(zoom::LaidOutExtent(size(), zoom), zoom, compact);
 }
 
 void TFrmMain::resizeEvent(QResizeEvent *event)
@@ -155,14 +165,24 @@ void TFrmMain::showEvent(QShowEvent *event)
     FitQuestionText();
 }
 
-TextFitLimits TFrmMain::QuestionTextLimits() const
+TextFitLimits TFrmMain::QuestionTextLimits(bool keepDesignSize) const
 {
     // The design size where the text fits; on a small screen it steps down,
     // first so that as few written lines as possible have to wrap, then so
     // that all of it shows. The limits follow the layout's zoom.
     const form::Font design = form_->rowById(int(Control::L1))->font;
-    return {zoom::Zoomed(design.height, zoom_), zoom::Zoomed(15, zoom_),
-            std::max(5, zoom::Zoomed(9, zoom_))};
+    TextFitLimits limits{zoom::Zoomed(design.height, zoom_), zoom::Zoomed(15, zoom_),
+                         std::max(5, zoom::Zoomed(9, zoom_))};
+    // Larger desktop text (more device pixels to a pixel): though the window
+    // may be zoomed down, the text stays at least as large on the screen as
+    // the design size, which is the largest it has at 96 dpi.
+    const double ratio = devicePixelRatioF();
+    if (keepDesignSize && ratio > 1.0) {
+        const int least = std::min(limits.largest, int(std::ceil(design.height / ratio)));
+        limits.smallestUnwrapped = std::max(limits.smallestUnwrapped, least);
+        limits.smallest = std::max(limits.smallest, least);
+    }
+    return limits;
 }
 
 QFont TFrmMain::QuestionFont(int pixels) const
@@ -184,10 +204,17 @@ void TFrmMain::PrepareQuestionSizes()
         return;
     const QSize room = QuestionRoom(true);
     const auto font = [this](int pixels) { return QuestionFont(pixels); };
-    const TextFitLimits limits = QuestionTextLimits();
-    questionSizes_ = {
-        SharedTextSize(questionTexts_.questions, room, font, limits, LineBreaks::Free),
-        SharedTextSize(questionTexts_.passages, room, font, limits, LineBreaks::Kept)};
+    // At least as large as the design size on the screen where that fits; a
+    // text that would be cut there is drawn smaller.
+    const auto size = [&](const QStringList &texts, LineBreaks lineBreaks) {
+        const int kept = SharedTextSize(texts, room, font, QuestionTextLimits(true), lineBreaks);
+        const bool fits = std::all_of(texts.begin(), texts.end(), [&](const QString &text) {
+            return TextFits(text, room, font(kept));
+        });
+        return fits ? kept : SharedTextSize(texts, room, font, QuestionTextLimits(false), lineBreaks);
+    };
+    questionSizes_ = {size(questionTexts_.questions, LineBreaks::Free),
+                      size(questionTexts_.passages, LineBreaks::Kept)};
 }
 
 // Draws every letter the test can show, in every font of the window and in
@@ -269,9 +296,11 @@ void TFrmMain::FitQuestionText()
         if (std::any_of(questionTexts_.questions.cbegin(), questionTexts_.questions.cend(), isStartOf) ||
             std::any_of(questionTexts_.passages.cbegin(), questionTexts_.passages.cend(), isStartOf))
             return;
-        size = FittedTextSize(text, QuestionRoom(LB->isVisibleTo(this)),
-                              [this](int pixels) { return QuestionFont(pixels); },
-                              QuestionTextLimits());
+        const QSize room = QuestionRoom(LB->isVisibleTo(this));
+        const auto font = [this](int pixels) { return QuestionFont(pixels); };
+        size = FittedTextSize(text, room, font, QuestionTextLimits(true));
+        if (!TextFits(text, room, font(size)))
+            size = FittedTextSize(text, room, font, QuestionTextLimits(false));
     }
     if (L1->font().pixelSize() != size)
         L1->setFont(QuestionFont(size));

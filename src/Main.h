@@ -115,7 +115,8 @@ private:
     void FitQuestionText();
     void PrepareQuestionSizes();
     void WarmGlyphCaches();
-    TextFitLimits QuestionTextLimits() const;
+    // With `keepDesignSize`, never smaller on the screen than the design size.
+    TextFitLimits QuestionTextLimits(bool keepDesignSize) const;
     // The room for the question text, beside the option list or without it.
     QSize QuestionRoom(bool besideList) const;
     QFont QuestionFont(int pixels) const;

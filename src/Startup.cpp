@@ -3,14 +3,19 @@
 #include "Fonts.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QList>
+#include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
+#include <utility>
 
 #ifdef ENGLISH_TEST_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -55,8 +60,8 @@ QByteArray DisplayProblem()
     else
         what = "cannot open a display to show the window on";
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return what + "; start the program in a running desktop session, or on a virtual screen: "
-                  "xvfb-run -s '-screen 0 1024x768x24' english-test";
+    return what + "; start the program in a running desktop session, or on a virtual screen: " +
+           VirtualScreenHint();
 #else
     return what + " (the window system plugin in the platforms folder beside the program may "
                   "be missing); install the program again";
@@ -75,6 +80,30 @@ void HoldingHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 }
 
 } // namespace
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+QByteArray VirtualScreenHint()
+{
+    // The program as it can be started from anywhere: its name where that is
+    // what PATH finds, else its full path (quoted for the shell if need be).
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QByteArray program = "english-test";
+    if (!self.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("english-test")) != self) {
+        program = self.toLocal8Bit();
+        bool plain = true;
+        for (const char c : std::as_const(program))
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._+-", c));
+        if (!plain)
+            program = '\'' + program.replace('\'', "'\\''") + '\'';
+    }
+    const QByteArray command = "xvfb-run -a -s '-screen 0 1024x768x24' " + program;
+    // xvfb-run needs xauth too, which Debian's xvfb only recommends.
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty())
+        return "apt-get install xvfb xauth (as root), then " + command;
+    return command;
+}
+#endif
 
 void HoldToolkitMessages()
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QtGlobal>
+
 // Start-up checks that end the program with one line on the error output and
 // exit status 1, instead of the toolkit's abort or a window of empty boxes.
 namespace startup {
@@ -26,5 +29,12 @@ bool FontsUsable();
 // Lets out the messages held back since HoldToolkitMessages() and passes later
 // ones straight through.
 void ReleaseToolkitMessages();
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The command that starts the program on a virtual X screen, as it works when
+// typed: the program's own path unless PATH finds it, and the packages to
+// install first where xvfb-run or xauth is missing.
+QByteArray VirtualScreenHint();
+#endif
 
 } // namespace startup

@@ -31,9 +31,12 @@ bool HasDisplay()
 int main(int argc, char *argv[])
 {
     if (!HasDisplay()) {
-        std::fputs("english-test: no display to open the window on; on a machine without one, "
-                   "run it on a virtual screen: xvfb-run -s '-screen 0 1024x768x24' english-test\n",
-                   stderr);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        const QByteArray line = "english-test: no display to open the window on; on a machine "
+                                "without one, run it on a virtual screen: " +
+                                startup::VirtualScreenHint() + '\n';
+        std::fputs(line.constData(), stderr);
+#endif
         return 1;
     }
 
@@ -48,6 +51,7 @@ int main(int argc, char *argv[])
     startup::ReleaseToolkitMessages();
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
+    InstallToolkitTranslation();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
 
     TFrmMain FrmMain;

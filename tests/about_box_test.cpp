@@ -43,6 +43,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void opensFromEveryScreenAndReturnsToIt_data()
@@ -113,12 +114,25 @@ private slots:
                            QStringLiteral("Программирование: Петров Пётр"),
                            QStringLiteral("2026 г. Петров Пётр, 10-А класс, школа № 12")};
         QTest::newRow("no class or school")
+            << QStringList{QStringLiteral("Иванова Мария"), QStringLiteral("Петров Пётр"),
+                           QStringLiteral("2026"), QString(), QString()}
+            << QStringList{QStringLiteral("Интерфейс: Иванова Мария"),
+                           QStringLiteral("Программирование: Петров Пётр"),
+                           QStringLiteral("2026 г. Петров Пётр")};
+        // The same authors of both are named once.
+        QTest::newRow("same authors, the defaults")
             << QStringList{QStringLiteral("команда разработчиков"),
-                           QStringLiteral("команда разработчиков"), QStringLiteral("2026"),
+                           QStringLiteral(" команда\nразработчиков"), QStringLiteral("2026"),
                            QString(), QString()}
-            << QStringList{QStringLiteral("Интерфейс: команда разработчиков"),
-                           QStringLiteral("Программирование: команда разработчиков"),
-                           QStringLiteral("2026 г. Команда разработчиков")};
+            << QStringList{QStringLiteral("Интерфейс и программирование:"),
+                           QStringLiteral("команда разработчиков"), QStringLiteral("2026 г.")};
+        QTest::newRow("same authors, class and school")
+            << QStringList{QStringLiteral("Петров Пётр"), QStringLiteral("Петров Пётр"),
+                           QStringLiteral("2026"), QStringLiteral("10-А класс"),
+                           QStringLiteral("школа № 12")}
+            << QStringList{QStringLiteral("Интерфейс и программирование:"),
+                           QStringLiteral("Петров Пётр"),
+                           QStringLiteral("2026 г., 10-А класс, школа № 12")};
         QTest::newRow("year in words, school only")
             << QStringList{QStringLiteral("ёжики"), QStringLiteral("ученики 9-Б"),
                            QStringLiteral("2025/26 уч. год"), QString(),

@@ -1,11 +1,10 @@
-// What a screen reader finds in the windows, what the program says to it, the
-// keys that stand in for the mouse, and the layout with large desktop text.
+// What a screen reader finds in the windows, what the program says to it, and
+// the keys that stand in for the mouse.
 #include "Accessibility.h"
 #include "Fonts.h"
 #include "Look.h"
 #include "Forms.h"
 #include "bank/BankReader.h"
-#include "Zoom.h"
 #include "TextFit.h"
 #include "UiTestSupport.h"
 
@@ -70,15 +69,6 @@ QString ResourceText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Shown whole: the text fits its label and, on the question screen, the room
-// above the option list.
-bool QuestionTextShowsWhole(const TFrmMain &w)
-{
-    const int room = w.LB->isVisible() ? std::min(w.L1->height(), w.LB->y() - w.L1->y())
-                                       : w.L1->height();
-    return TextFits(w.L1->text(), QSize(w.L1->contentsRect().width(), room), w.L1->font());
-}
-
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -88,6 +78,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void init() { said.clear(); }
@@ -463,69 +454,6 @@ private slots:
             QVERIFY(!std::all_of(chosen.begin(), chosen.end(), [&](const QString &text) {
                 return TextFits(text, room, font(size + 1));
             }));
-    }
-
-    // On small client areas (large desktop text on a small screen) every
-    // control stays inside the window, the title inside its label, and the
-    // rules, every question and every option whole.
-    void largeTextLayout_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<double>("zoom");
-        QTest::newRow("800x600 at 2x") << QSize(400, 300) << 0.5;
-        QTest::newRow("1024x768 at 192 dpi") << QSize(512, 384) << 0.64;
-        QTest::newRow("800x600 at 120 dpi") << QSize(640, 480) << 0.8;
-        QTest::newRow("1024x768 at 144 dpi") << QSize(683, 512) << 512.0 / 600;
-        QTest::newRow("1920x1080 at 192 dpi") << QSize(960, 540) << 0.9;
-        QTest::newRow("800x600") << QSize(800, 600) << 1.0;
-        QTest::newRow("3840x2160") << QSize(3840, 2160) << 1.0;
-    }
-
-    void largeTextLayout()
-    {
-        QFETCH(QSize, size);
-        QFETCH(double, zoom);
-        QCOMPARE(zoom::ZoomFor(size), zoom);
-        Program p;
-        TFrmMain &w = *p.FrmMain;
-        w.setWindowState(Qt::WindowNoState);
-        w.resize(size);
-        QTRY_COMPARE(w.size(), size);
-
-        auto inside = [&](QWidget *widget) {
-            const QRect r(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-            return w.rect().contains(r);
-        };
-        auto check = [&](const char *where) {
-            for (const form::Row *row = forms::Main().begin(); row != forms::Main().end(); ++row) {
-                QWidget *widget = w.WidgetOf(engine::Control(row->id));
-                if (widget->isVisibleTo(&w))
-                    QVERIFY2(inside(widget), qPrintable(QStringLiteral("%1: %2").arg(
-                                                 QLatin1String(where), QLatin1String(row->name))));
-            }
-            QVERIFY2(QuestionTextShowsWhole(w), where);
-            QVERIFY(w.Label1->fontMetrics().horizontalAdvance(w.Label1->text()) <= w.Label1->width());
-            for (FlatSpeedButton *b : {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3})
-                QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) <= b->width());
-        };
-        check("login");
-        // The rules end above the prompt.
-        QVERIFY(w.L1->y() + w.L1->height() <= w.Label2->y());
-        QVERIFY(w.Label2->y() + w.Label2->height() <= w.Edit1->y());
-
-        p.LogIn(QStringLiteral("Ученик"));
-        for (int q = 0; q < 31; ++q) {
-            check(qPrintable(QStringLiteral("question %1").arg(q + 1)));
-            const int viewport = w.LB->viewport()->width();
-            for (int i = 0; i < w.LB->count(); ++i)
-                QVERIFY2(w.LB->fontMetrics().horizontalAdvance(w.LB->item(i)->text()) <= viewport,
-                         qPrintable(w.LB->item(i)->text()));
-            w.Button2->click();
-        }
-        check("result");
-        for (QWidget *child : w.Panel1->findChildren<QWidget *>())
-            QVERIFY2(w.Panel1->rect().contains(child->geometry()), qPrintable(child->objectName()));
-        QVERIFY(w.Label7->x() + w.Label7->width() <= w.Panel1->width());
     }
 };
 

@@ -140,6 +140,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void newPressesAreToldFromRepeats_data()

@@ -7,10 +7,12 @@
 #include "UiTestSupport.h"
 #include "Widgets.h"
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QTextLayout>
 
@@ -127,6 +129,48 @@ double RelativeLuminance(const QColor &c)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
+// A toolkit text is Russian when its words, without the mnemonic mark and the
+// shortcut after the tab, have Cyrillic letters and no Latin ones.
+bool IsRussian(const QString &text)
+{
+    const QString words = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    bool cyrillic = false;
+    for (const QChar c : words) {
+        if (c.unicode() < 0x80 && c.isLetter())
+            return false;
+        cyrillic |= c.script() == QChar::Script_Cyrillic;
+    }
+    return cyrillic;
+}
+
+// Opens a widget's own context menu as a right click would and returns the
+// texts of its items (separators left out), closing the menu again. Some
+// widgets open the menu and return, others wait in it until it closes.
+QStringList ContextMenuTexts(QWidget *widget)
+{
+    QStringList texts;
+    bool seen = false;
+    const auto takeMenu = [&texts, &seen] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (seen || !popup)
+            return;
+        seen = true;
+        for (QAction *action : popup->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        popup->close();
+    };
+    QTimer timer; // stops with the function, whichever kind the widget is
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, takeMenu);
+    timer.start(0);
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    takeMenu();
+    return texts;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -136,6 +180,7 @@ private slots:
     void initTestCase()
     {
         ApplyClassicLook();
+        InstallToolkitTranslation();
     }
 
     void startsFullScreenOnTheLoginScreen()
@@ -799,6 +844,32 @@ private slots:
         }
         QCOMPARE(w.SpeedButton1->margin(), 9);
         QCOMPARE(w.SpeedButton3->margin(), 6);
+    }
+    // The edit boxes' and the scroll bars' context menus and the standard
+    // buttons of a box are in Russian, whatever the system's language.
+    void toolkitTextsAreRussian()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        const QStringList nameBox = ContextMenuTexts(w.Edit1);
+        QVERIFY2(nameBox.size() >= 7, qPrintable(nameBox.join(QLatin1Char('|'))));
+        QVERIFY(nameBox.contains(QStringLiteral("В&ставить\tCtrl+V")));
+        QStringList texts = nameBox;
+        texts << ContextMenuTexts(w.Memo->viewport());
+        QVERIFY(texts.size() > nameBox.size());
+        const int before = texts.size();
+        texts << ContextMenuTexts(w.Memo->verticalScrollBar());
+        QVERIFY(texts.size() > before);
+
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes |
+                               QMessageBox::No | QMessageBox::Close);
+        for (QAbstractButton *button : box.buttons())
+            texts << button->text();
+        // "OK" is written so in Russian too (Qt's catalogue keeps it).
+        QVERIFY(texts.removeAll(QStringLiteral("OK")) == 1);
+        for (const QString &text : texts)
+            QVERIFY2(IsRussian(text), qPrintable(texts.join(QLatin1Char('|'))));
     }
 };
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The program's own one-line message, and exit status 1, where it cannot start:
 # a display that does not answer, Wayland without a compositor, a window system
-# that cannot be loaded, no font with Cyrillic letters.
+# that cannot be loaded, no font with Cyrillic letters; and that the virtual
+# screen command the program suggests works as printed.
 #   tests/startup_messages_test.sh path/to/english-test
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+timeout_tool=$(command -v timeout)
 
 # A display number nobody serves.
 free=4711
@@ -32,7 +34,7 @@ expect() {
   local name=$1 pattern=$2
   shift 2
   env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" "$@" \
-    timeout 30 "$program" >"$work/out" 2>"$work/err"
+    "$timeout_tool" 30 "$program" >"$work/out" 2>"$work/err"
   local status=$?
   local lines
   lines=$(wc -l <"$work/err")
@@ -57,6 +59,29 @@ expect "no fonts" "no font with Cyrillic" QT_QPA_PLATFORM=offscreen FONTCONFIG_F
 if [[ -f $work/latin.conf ]]; then
   expect "only a font without Cyrillic" "no font with Cyrillic" \
     QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$work/latin.conf"
+fi
+
+# The hint's command works as printed: from another folder it starts the
+# program on a virtual screen (it then runs until ended); where xvfb-run is not
+# to be found, the hint names the packages to install first.
+expect "no display, no xvfb-run on PATH" \
+  "apt-get install xvfb xauth (as root), then xvfb-run -a " PATH="$work/empty"
+env -i PATH="$PATH" HOME="$work" "$program" 2>"$work/err"
+hint=$(sed -n "s/^.*on a virtual screen: //p" "$work/err")
+if [[ $hint != xvfb-run* ]]; then
+  echo "FAILED: the hint is no xvfb-run command: $(cat "$work/err")"
+  failures=$((failures + 1))
+else
+  (cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" \
+     timeout 8 sh -c "$hint" >"$work/out" 2>&1)
+  status=$?
+  if [[ $status -eq 124 ]] && ! grep -q '^english-test:' "$work/out"; then
+    echo "ok: the hint's command starts the program: $hint"
+  else
+    echo "FAILED: the hint's command ($hint) ended with status $status:"
+    sed 's/^/    /' "$work/out"
+    failures=$((failures + 1))
+  fi
 fi
 
 exit $((failures > 0))

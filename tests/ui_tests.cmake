@@ -11,8 +11,7 @@ foreach(suite main_window about_box held_keys)
     TIMEOUT 300)
 endforeach()
 
-# What a screen reader finds and hears, the keys for the flat buttons, and the
-# layout with large desktop text.
+# What a screen reader finds and hears, and the keys for the flat buttons.
 add_executable(accessibility_tests accessibility_test.cpp UiTestSupport.h)
 set_target_properties(accessibility_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(accessibility_tests PRIVATE english_test_ui Qt6::Test)
@@ -25,3 +24,15 @@ set_tests_properties(accessibility_tests PROPERTIES
 add_test(NAME startup_messages
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/startup_messages_test.sh $<TARGET_FILE:english-test>)
 set_tests_properties(startup_messages PROPERTIES TIMEOUT 120)
+
+# The layout with larger desktop text, on screens the suite configures itself;
+# run again with a global scale factor for that setting.
+add_executable(large_text_tests large_text_test.cpp UiTestSupport.h)
+set_target_properties(large_text_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(large_text_tests PRIVATE english_test_ui Qt6::Test)
+add_test(NAME large_text_tests COMMAND large_text_tests)
+add_test(NAME large_text_tests_scale_factor COMMAND large_text_tests)
+set_tests_properties(large_text_tests PROPERTIES TIMEOUT 300)
+set_tests_properties(large_text_tests_scale_factor PROPERTIES
+  ENVIRONMENT "QT_SCALE_FACTOR=2"
+  TIMEOUT 300)

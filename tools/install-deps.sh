@@ -7,20 +7,21 @@
 #   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
-want=(build-essential cmake qt6-base-dev libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
+want=(make build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
   test) want+=(libgtest-dev)
         # the package checks: the package's tools, its linters, and the
         # installed program started on a virtual screen
-        want+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xauth xdotool imagemagick)
+        want+=(dpkg-dev file lintian appstream desktop-file-utils man-db locales xvfb xauth xdotool imagemagick)
         # The screen reader test: Orca on its own AT-SPI bus, D-Bus and X server.
         want+=(orca at-spi2-core python3-pyatspi dbus) ;;
   package) want+=(dpkg-dev file) ;;
   shots) want+=(libgtest-dev xvfb xauth xdotool imagemagick) ;;
   bench) want+=(libgtest-dev xvfb xauth) ;;
   windows) want+=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils zip unzip
-                  googletest wine64 xvfb xauth xdotool imagemagick) ;;
+                  googletest wine64 xvfb xauth xdotool imagemagick
+                  wixl msitools) ;;
   *) echo "usage: $0 run|test|shots|bench|package|windows" >&2; exit 2 ;;
 esac
 # make test also builds and runs the bank's fuzz target: clang with libFuzzer.
@@ -42,9 +43,15 @@ for pkg in "${want[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing Debian packages; as root, run: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes screenshots of every screen of the program on virtual X screens.
-#   tools/screenshots.sh PATH/TO/english-test OUTDIR
+#   tools/screenshots.sh [--publish PUBLISHDIR] PATH/TO/english-test OUTDIR [SIZE...]
 # For each screen size it starts Xvfb (no window manager, as on a kiosk PC),
 # starts the program on it and walks through the test with xdotool:
 #   login-SIZE.png       the login screen
@@ -8,25 +8,70 @@
 #   name-SIZE.png        the login screen with a Cyrillic name typed
 #   question1-SIZE.png   the first question after logging in with that name
 #   abort-SIZE.png       "[прервать]" clicked: the abort question
-#   question-SIZE.png    the first question for the name "Peek mode" (right option selected)
-#   question31-SIZE.png  the last question
+#   question30-SIZE.png  the reading passage with seven options (question 20),
+#                        after logging in again and picking the first option
+#                        of each question before it
+#   question31-SIZE.png  the last question, a reading passage too
 #   result-SIZE.png      the result screen
 #   about-SIZE.png       the about box over the login screen
 #   exit-SIZE.png        "[выход]" clicked: the exit question
 # SIZE is WxH, or WxH-hidpi for 1024x768 logical pixels at QT_SCALE_FACTOR=2 on
-# a 2048x1536 screen, or WxH-dpiN for a WxH screen with the desktop's text
-# enlarged to N dpi (QT_FONT_DPI=N); those runs press the keys of the flat
-# buttons (Ctrl+P, F1, Ctrl+Q) instead of clicking them.
+# a 2048x1536 screen, or WxH-scale2 for a WxH screen at QT_SCALE_FACTOR=2, or
+# WxH-dpiN for a WxH screen with the desktop's text enlarged to N dpi
+# (QT_FONT_DPI=N); those last two press the keys of the flat buttons (Ctrl+P,
+# F1, Ctrl+Q) instead of clicking them.
+# With SIZE arguments after OUTDIR, only those runs are made.
+# Every name typed is an ordinary Cyrillic name and no option is selected on
+# a question shot until the test taker picks one. With PUBLISHDIR, the
+# 1024x768 shots of the login screen, the first and the last question, the
+# result and the about box go there as login.jpg, question.jpg, passage.jpg,
+# result.jpg and about.jpg, the pictures of the README and the AppStream
+# metadata; then the program must answer to no reserved name (its build's
+# CMakeCache.txt says so), and a shot that would show one, or a selected
+# option before any was picked, stops the run.
 # Needs Xvfb, xauth, xdotool and ImageMagick (Debian: xvfb xauth xdotool imagemagick).
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 PATH/TO/english-test OUTDIR" >&2
+publishdir=
+if [[ "${1:-}" == --publish ]]; then
+  publishdir=${2:-}
+  shift 2 || true
+fi
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 [--publish PUBLISHDIR] PATH/TO/english-test OUTDIR [SIZE...]" >&2
   exit 2
 fi
 program=$(realpath "$1")
 outdir=$2
+shift 2
+only=("$@")
 [[ -x "$program" ]] || { echo "$0: $1 is not an executable" >&2; exit 2; }
+
+# The names typed, and the reserved names none of them may be: the defaults
+# of a test build, and those this program's build was configured with.
+login_name="Иванова Мария"
+reserved=("Fast forward" "Peek mode")
+cache=$(dirname "$program")/../CMakeCache.txt
+build_names=()
+if [[ -f "$cache" ]]; then
+  while IFS= read -r value; do
+    [[ -n "$value" ]] && build_names+=("$value")
+  done < <(sed -n 's/^ENGLISH_TEST_\(FAST_FORWARD\|PEEK\)_NAME:STRING=//p' "$cache")
+  reserved+=("${build_names[@]}")
+fi
+for name in "${reserved[@]}"; do
+  if [[ "${login_name,,}" == "${name,,}" ]]; then
+    echo "$0: the name typed, \"$login_name\", is a reserved name" >&2
+    exit 1
+  fi
+done
+if [[ -n "$publishdir" ]]; then
+  [[ -f "$cache" ]] || { echo "$0: no CMakeCache.txt beside $1 to tell its reserved names" >&2; exit 1; }
+  if [[ ${#build_names[@]} -gt 0 ]]; then
+    echo "$0: $1 answers to reserved names (${build_names[*]}); the published pictures need a build without them" >&2
+    exit 1
+  fi
+fi
 
 # ImageMagick's own import; another program of that name may come first on PATH.
 import_tool=
@@ -150,17 +195,32 @@ shot() {
   echo "  $file"
 }
 
+# The number of pixels in the selection colour (navy) above the bottom band,
+# where the progress bars are drawn in it too.
+selected_pixels() {
+  convert "$1" -crop "100%x80%+0+0" +repage -fill black +opaque "rgb(0,0,128)" \
+    -fill white -opaque "rgb(0,0,128)" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A question shot before the test taker picked an option shows none selected.
+shot_unselected() {
+  shot "$1"
+  local pixels
+  pixels=$(selected_pixels "$outdir/$1-$label.png")
+  [[ $pixels -eq 0 ]] || fail "$outdir/$1-$label.png shows a selected option ($pixels pixels) before one was picked"
+}
+
+# The published pictures: the 1024x768 shots as JPEG.
+publish() {
+  [[ -n "$publishdir" && "$label" == 1024x768 ]] || return 0
+  mkdir -p "$publishdir"
+  convert "$outdir/$1-$label.png" -quality 88 -sampling-factor 2x2,1x1,1x1 "$publishdir/$2.jpg"
+  echo "  $publishdir/$2.jpg"
+}
+
 key() {
   xdotool key "$1"
   sleep 0.15 # a separate press each time, never an auto-repeat
-}
-
-enter_times() {
-  local i
-  for ((i = 0; i < $1; i++)); do
-    program_alive || fail "the program ended unexpectedly"
-    key Return
-  done
 }
 
 # Clicks at a point given in the program's own (logical) pixels.
@@ -196,10 +256,10 @@ type_name() {
 }
 
 # Presses a flat button: with the mouse, or by its key on the runs with
-# enlarged text (their layout is zoomed, so the design places do not hold).
+# enlarged text (their layout may be zoomed, so the design places do not hold).
 press_flat() {
   local x=$1 y=$2 keys=$3
-  if [[ -n "$dpi" ]]; then
+  if [[ -n "$dpi" || "$label" == *-scale* ]]; then
     key "$keys"
   else
     click "$x" "$y"
@@ -214,7 +274,11 @@ run_size() {
   W=$((screen_w / scale_int))
   H=$((screen_h / scale_int))
   label="${W}x${H}${suffix}"
+  [[ "$suffix" != -scale* ]] || label="$size$suffix"
   [[ -z "$dpi" ]] || label="${size}-dpi$dpi"
+  if [[ ${#only[@]} -gt 0 && " ${only[*]} " != *" $label "* ]]; then
+    return
+  fi
   echo "$label: screen $size${scale:+, QT_SCALE_FACTOR=$scale}${dpi:+, QT_FONT_DPI=$dpi}"
 
   start_server "$size"
@@ -222,6 +286,7 @@ run_size() {
   park_pointer
 
   shot login
+  publish login login
 
   key Return # empty name
   wait_windows 2
@@ -229,12 +294,12 @@ run_size() {
   key Return # OK
   wait_windows 1
 
-  local name="Иванова Мария"
-  type_name "$name" || { echo "  xdotool could not type Cyrillic; using \"Peek mode\"" >&2; name="Peek mode"; type_name "$name"; }
+  type_name "$login_name" || fail "xdotool could not type the name \"$login_name\""
   shot name
   key Return
   sleep 0.3
-  shot question1
+  shot_unselected question1
+  publish question1 question
 
   press_flat "$(abort_x)" "$(abort_y)" ctrl+p
   wait_windows 2
@@ -243,16 +308,30 @@ run_size() {
   key Return # Да: back to the login screen
   wait_windows 1
 
-  type_name "Peek mode"
+  type_name "$login_name"
   key Return
   sleep 0.3
-  shot question
-  enter_times 30
+  # Into the option list; it keeps the focus from question to question, and
+  # the first Down picks the first option.
+  key Tab
+  local q
+  for ((q = 1; q < 30; q++)); do
+    program_alive || fail "the program ended unexpectedly"
+    key Down
+    key Return
+  done
   sleep 0.3
-  shot question31
+  shot_unselected question30
+  key Down
+  key Return
+  sleep 0.3
+  shot_unselected question31
+  publish question31 passage
+  key Down
   key Return
   sleep 0.3
   shot result
+  publish result result
   key Return # Завершить: back to the login screen
   sleep 0.3
 
@@ -260,6 +339,7 @@ run_size() {
   wait_windows 2
   park_pointer
   shot about
+  publish about about
   key Return # OK
   wait_windows 1
 
@@ -276,6 +356,12 @@ run_size 800x600 "" ""
 run_size 1024x768 "" ""
 run_size 1920x1080 "" ""
 run_size 2048x1536 2 -hidpi
+# Larger desktop text: the window is smaller than its design size and takes
+# its compact layout, except at 144 dpi on 1920 x 1080.
+run_size 1024x768 2 -scale2
 run_size 1024x768 "" "" 144
 run_size 1024x768 "" "" 192
+run_size 1600x900 "" "" 144
+run_size 1920x1080 "" "" 144
+run_size 1920x1080 "" "" 192
 echo "Screenshots are in $outdir"

@@ -11,7 +11,10 @@
 # Whether the program answers to a reserved name is for run-installed.sh to
 # show: a search of the binary for the names proves nothing, as an optimised
 # build puts short strings together from immediate values.
-# Needs lintian, appstream, desktop-file-utils, dpkg-dev and binutils.
+# - both manual pages render without a troff warning under LANG=C and under
+#   ru_RU.UTF-8.
+# Needs lintian, appstream, desktop-file-utils, dpkg-dev, binutils, man-db
+# and locales.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -21,7 +24,7 @@ fi
 deb=$1
 
 [[ -f "$deb" ]] || { echo "$0: no package $deb (make package builds it)" >&2; exit 1; }
-for tool in lintian appstreamcli desktop-file-validate dpkg-deb readelf; do
+for tool in lintian appstreamcli desktop-file-validate dpkg-deb readelf man localedef; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
 done
 
@@ -75,6 +78,33 @@ for file in usr/share/icons/hicolor/scalable/apps/english-test.svg \
             usr/share/man/man1/english-test.1.gz usr/share/man/ru/man1/english-test.1.gz \
             usr/share/doc/english-test/copyright usr/share/doc/english-test/changelog.gz; do
   [[ -f "$root/$file" ]] || fail "no /$file"
+done
+
+echo "== man -l"
+# Both pages as a reader sees them, under LANG=C (no Cyrillic on the terminal)
+# and under a Russian locale made in the scratch folder: any troff warning
+# fails, and so does a Cyrillic button name that comes out empty.
+locales=$work/locales
+mkdir -p "$locales"
+localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8" 2>"$work/localedef.txt" ||
+  [[ -d "$locales/ru_RU.UTF-8" ]] || fail "localedef ru_RU.UTF-8: $(cat "$work/localedef.txt")"
+for page in usr/share/man/man1/english-test.1.gz usr/share/man/ru/man1/english-test.1.gz; do
+  for lang in C ru_RU.UTF-8; do
+    # The Russian page is read only under a Russian locale.
+    [[ $page == */ru/* && $lang == C ]] && continue
+    env -i PATH="$PATH" LOCPATH="$locales" LANG="$lang" MANWIDTH=80 \
+      man --warnings -l "$root/$page" >"$work/man.txt" 2>"$work/man-warnings.txt" ||
+      fail "man -l /$page under LANG=$lang failed"
+    [[ -s "$work/man-warnings.txt" ]] &&
+      fail "man -l /$page under LANG=$lang: $(head -n 5 "$work/man-warnings.txt")"
+    grep -q '""' "$work/man.txt" && fail "man -l /$page under LANG=$lang: a name came out empty"
+    case $page,$lang in
+      */ru/*) want='«Вход»' ;;
+      *,C) want='"Vkhod"' ;;
+      *) want='“Вход”' ;;
+    esac
+    grep -qF "$want" "$work/man.txt" || fail "man -l /$page under LANG=$lang lacks $want"
+  done
 done
 
 echo "== program"

@@ -148,6 +148,9 @@ DESTDIR="$stage" cmake --install "$build" >"$work/qt-install.log" 2>&1 ||
 mkdir -p "$stage$prefix/licenses"
 cp "$tree/LICENSES/LGPL-3.0-only.txt" "$tree/LICENSES/GPL-3.0-only.txt" "$stage$prefix/licenses/"
 cp "$tree/debian/copyright" "$stage$prefix/licenses/Qt-debian-copyright.txt"
+# The exact source version built, which the licence note names (the archive's
+# current revision, should it have lacked the installed one).
+dpkg-parsechangelog -l "$tree/debian/changelog" -S Version >"$stage$prefix/source-version"
 echo "$version" >"$stage$prefix/.complete"
 rm -rf "$prefix"
 mv "$stage$prefix" "$prefix"

@@ -12,7 +12,9 @@
 # 3. starts english-test.exe out of the unpacked zip, checks that the window
 #    "Тест по английскому" covers the screen, saves a screenshot of the login
 #    screen as SHOTS_FOLDER/windows-login.png, types a name and Enter, and
-#    saves the first question as SHOTS_FOLDER/windows-question.png.
+#    saves the first question as SHOTS_FOLDER/windows-question.png;
+# 4. checks the zip's papers and the MSI, installed, upgraded and removed in a
+#    Wine prefix of its own (test-package.sh).
 # Fails on any failure; stops Wine and the X server in every case.
 set -euo pipefail
 
@@ -169,6 +171,7 @@ EOF
   fi
   kill "$program" 2>/dev/null || true
   say "program checked in $((SECONDS - started)) s"
+  "$here/test-package.sh" "$wb" "$dist" "$shots" "$qt" || fail=1
   [[ $fail -eq 0 ]] || die "the Windows tests FAILED"
   say "all Windows tests passed"
   exit 0
