@@ -112,11 +112,12 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     setWindowTitle(QString::fromUtf8(description.title));
     setFixedSize(description.client);
     // The box has no caption bar, so its title is never seen; a screen reader
-    // introduces it by its heading, without the brackets, and says the keys.
+    // introduces it by its heading, without the brackets, and says its own
+    // keys (the main window's do nothing here).
     for (const form::Row &row : description)
         if (row.id == int(forms::AboutControl::Label1))
             setAccessibleName(QString::fromUtf8(row.text).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    setAccessibleDescription(KeysHelpText());
+    setAccessibleDescription(QStringLiteral("Enter или Escape — закрыть."));
 }
 
 TForm1::~TForm1() = default;
@@ -141,13 +142,16 @@ void TForm1::CreateControls()
     form_->LayOut(size(), 1.0);
 
     SetCredits(credits_);
+    MakeHeading(Label1); // the box is named by it already
     SetFittedText(Label5, Label5->text() + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
+    // A reader reads the box's labels of three words and more: "E-Mail: ..."
+    // is two.
+    Label5->setAccessibleName(QStringLiteral("Адрес электронной почты: ") +
+                              QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     Memo1->installEventFilter(this);
     Button1->setFocus();
-
-    Panel1->setAccessibleName(accessibleName());
 }
 
 void TForm1::SetCredits(const Credits &credits)

@@ -4,17 +4,19 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-// A voice: a plain pane named with the words it is saying, focusable for the
-// reader. A pane's role is not spoken, a label's would be ("label").
+// The voice: a notification named with the words it is saying. It never
+// takes or claims any focus.
 class VoiceAccessible : public QAccessibleWidget {
 public:
-    explicit VoiceAccessible(SpeakerVoice *voice) : QAccessibleWidget(voice, QAccessible::Client)
+    explicit VoiceAccessible(SpeakerVoice *voice) : QAccessibleWidget(voice, QAccessible::Notification)
     {
     }
     QString text(QAccessible::Text t) const override
@@ -26,10 +28,65 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = true;
-        s.focused = static_cast<SpeakerVoice *>(widget())->isSpeaking();
+        s.focusable = false;
+        s.focused = false;
         s.readOnly = true;
         return s;
+    }
+};
+
+// The bank's memo: a pane with its name only. No text, no value, no children
+// (its viewport and scroll bars would lead back to the text).
+class SealedAccessible : public QAccessibleWidget {
+public:
+    explicit SealedAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? widget()->accessibleName() : QString();
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void *interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+};
+
+const char kValueText[] = "accessibleValueText";
+
+// A progress bar read by its value text where the window gives one: Orca reads
+// a bar's value as a percentage of its range, which a count of questions is
+// not, and speaks it at every step. Without a value interface it does neither.
+class ProgressAccessible : public QAccessibleWidget {
+public:
+    explicit ProgressAccessible(QWidget *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = widget()->property(kValueText).toString();
+        switch (t) {
+        case QAccessible::Name:
+            return value.isEmpty() ? widget()->accessibleName() : value;
+        case QAccessible::Value:
+            return value;
+        case QAccessible::Description:
+            return value.isEmpty() ? QString() : widget()->accessibleName();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+const char kHeading[] = "accessibleHeading";
+
+// A label that heads a window, named by its text.
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QWidget *label) : QAccessibleWidget(label, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (auto *label = qobject_cast<QLabel *>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -49,28 +106,56 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kHeading).toBool())
+        return new HeadingAccessible(widget);
     if (className == QLatin1String("SpeakerVoice"))
         return new VoiceAccessible(static_cast<SpeakerVoice *>(object));
+    if (className == QLatin1String("SpeakerBar"))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    if (className == QLatin1String("SealedMemo"))
+        return new SealedAccessible(widget);
+    if (className == QLatin1String("SmoothProgressBar"))
+        return new ProgressAccessible(widget);
     if (className == QLatin1String("BackgroundImage"))
-        return new PictureAccessible(static_cast<QWidget *>(object));
+        return new PictureAccessible(widget);
     if (className == QLatin1String("GroupPanel"))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     return nullptr;
 }
 
-// Russian plural of a count: 1 минута, 2 минуты, 5 минут, 21 минута, 11 минут.
-QString Counted(int n, const char *one, const char *few, const char *many)
+const char *const kUnits[2][10] = {
+    {"ноль", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"},
+    {"ноль", "одна", "две", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"}};
+const char *const kTeens[10] = {"десять",     "одиннадцать", "двенадцать",  "тринадцать",
+                                "четырнадцать", "пятнадцать", "шестнадцать", "семнадцать",
+                                "восемнадцать", "девятнадцать"};
+const char *const kTens[10] = {"",          "",          "двадцать",   "тридцать",  "сорок",
+                               "пятьдесят", "шестьдесят", "семьдесят", "восемьдесят", "девяносто"};
+const char *const kHundreds[10] = {"",         "сто",      "двести",  "триста",    "четыреста",
+                                   "пятьсот", "шестьсот", "семьсот", "восемьсот", "девятьсот"};
+
+// 0 to 999 in words; other numbers in digits, which no test count reaches.
+QString NumberInWords(int n, Gender gender)
 {
-    const int tens = n % 100;
-    const int units = n % 10;
-    const char *word = many;
-    if (tens < 11 || tens > 14) {
-        if (units == 1)
-            word = one;
-        else if (units >= 2 && units <= 4)
-            word = few;
+    if (n < 0 || n > 999)
+        return QString::number(n);
+    const int g = gender == Gender::Feminine ? 1 : 0;
+    if (n == 0)
+        return QString::fromUtf8(kUnits[g][0]);
+    QStringList words;
+    if (n >= 100)
+        words << QString::fromUtf8(kHundreds[n / 100]);
+    const int rest = n % 100;
+    if (rest >= 10 && rest < 20) {
+        words << QString::fromUtf8(kTeens[rest - 10]);
+    } else {
+        if (rest >= 20)
+            words << QString::fromUtf8(kTens[rest / 10]);
+        if (rest % 10)
+            words << QString::fromUtf8(kUnits[g][rest % 10]);
     }
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+    return words.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -83,31 +168,33 @@ SpeakerVoice::SpeakerVoice(QWidget *parent) : QWidget(parent)
     resize(1, 1);
 }
 
+SpeakerBar::SpeakerBar(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    resize(1, 1);
+}
+
 Speaker::Speaker(QWidget *window) : QObject(window)
 {
-    // Side by side: a reader takes two objects of the same kind, name and
-    // place for one.
-    int x = 0;
-    for (SpeakerVoice *&voice : voices_) {
-        voice = new SpeakerVoice(window);
-        voice->setObjectName(QStringLiteral("Speaker"));
-        voice->move(x++, 0);
-        voice->lower();
-        voice->show();
-    }
+    auto *bar = new SpeakerBar(window);
+    bar->setObjectName(QStringLiteral("SpeakerBar"));
+    bar->lower();
+    voice_ = new SpeakerVoice(bar);
+    voice_->setObjectName(QStringLiteral("Speaker"));
+    bar->show();
+    voice_->show();
 }
 
 void Speaker::Say(const QString &text)
 {
     lastSaid_ = text;
-    SpeakerVoice *voice = voices_[next_];
-    SpeakerVoice *other = voices_[1 - next_];
-    next_ = 1 - next_;
-    other->setSpeaking(false);
-    voice->setText(text);
-    voice->setSpeaking(true);
+    voice_->setText(text);
     if (QAccessible::isActive()) {
-        QAccessibleEvent event(voice, QAccessible::Focus);
+        // Reported as newly shown: the reader speaks a notification that comes
+        // into view, each time it does, the same text again included.
+        QAccessibleEvent event(voice_, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&event);
     }
     emit Said(text);
@@ -119,6 +206,26 @@ void InstallAccessibleFactory()
     if (!installed)
         QAccessible::installFactory(Factory);
     installed = true;
+}
+
+void MakeHeading(QLabel *label)
+{
+    label->setProperty(kHeading, true);
+    // An interface made before it became a heading is made again.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+    if (iface && iface->role() != QAccessible::Heading)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void SetAccessibleValueText(QWidget *bar, const QString &text)
+{
+    if (bar->property(kValueText).toString() == text)
+        return;
+    bar->setProperty(kValueText, text);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(bar, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString SpokenText(const QString &text)
@@ -138,6 +245,24 @@ QString SpokenText(const QString &text)
     return spoken;
 }
 
+const char *PluralForm(int n, const char *one, const char *few, const char *many)
+{
+    const int tens = std::abs(n) % 100;
+    const int units = std::abs(n) % 10;
+    if (tens >= 11 && tens <= 14)
+        return many;
+    if (units == 1)
+        return one;
+    if (units >= 2 && units <= 4)
+        return few;
+    return many;
+}
+
+QString CountInWords(int n, Gender gender, const char *one, const char *few, const char *many)
+{
+    return NumberInWords(n, gender) + QLatin1Char(' ') + QString::fromUtf8(PluralForm(n, one, few, many));
+}
+
 QString RemainingTimeText(int seconds)
 {
     seconds = std::max(0, seconds);
@@ -145,10 +270,10 @@ QString RemainingTimeText(int seconds)
     const int rest = seconds % 60;
     QStringList parts;
     if (minutes > 0)
-        parts << Counted(minutes, "минута", "минуты", "минут");
+        parts << CountInWords(minutes, Gender::Feminine, "минута", "минуты", "минут");
     if (rest > 0 || minutes == 0)
-        parts << Counted(rest, "секунда", "секунды", "секунд");
-    // The verb agrees with the first count: "осталась 1 минута", "осталось 5 минут".
+        parts << CountInWords(rest, Gender::Feminine, "секунда", "секунды", "секунд");
+    // The verb agrees with the first count: "осталась одна минута", "осталось пять минут".
     const int first = minutes > 0 ? minutes : rest;
     const bool one = first % 10 == 1 && first % 100 != 11;
     return (one ? QStringLiteral("Осталась ") : QStringLiteral("Осталось ")) +

@@ -165,7 +165,7 @@ QWidget *CreateWidget(const Row &row, QWidget *parent)
         return button;
     }
     case Kind::Memo: {
-        auto *memo = new QPlainTextEdit(parent);
+        QPlainTextEdit *memo = row.sealed ? new SealedMemo(parent) : new QPlainTextEdit(parent);
         memo->setLineWrapMode(row.wordWrap ? QPlainTextEdit::WidgetWidth
                                            : QPlainTextEdit::NoWrap);
         if (row.flat)

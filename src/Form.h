@@ -101,6 +101,7 @@ struct Row {
     bool visible = true;
     const char *accessibleName = nullptr;
     const char *accessibleDescription = nullptr;
+    bool sealed = false; // memos: the text is never given to an accessibility client
 };
 
 // The client area the compact places of the rows are designed for: the

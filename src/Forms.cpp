@@ -90,7 +90,7 @@ const Row kMainRows[] = {
     // The question bank, exactly as written, one line a bank line; never shown.
     {.id = Id(Control::Memo), .name = "Memo", .kind = Kind::Memo, .rect = {64, 192, 809, 17},
      .tabOrder = 3, .textResource = ":/bank.txt", .visible = false,
-     .accessibleName = "Вопросы теста"},
+     .accessibleName = "Вопросы теста", .sealed = true},
     {.id = Id(Control::ProgressBar1), .name = "ProgressBar1", .kind = Kind::ProgressBar,
      .rect = {24, 656, 233, 17}, .compact = {24, 569, 300, 17},
      .anchors = AkLeft | AkRight | AkBottom, .tabOrder = 4,

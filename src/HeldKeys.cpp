@@ -6,23 +6,29 @@
 #include <QWindow>
 #include <QWidget>
 
+bool KeyHoldTracker::Continues(std::uint64_t key, std::uint64_t timestamp, bool flagged) const
+{
+    // A repeat. Of a key whose first press was never seen, the hold counts as
+    // begun before anything else (number 0).
+    if (flagged)
+        return true;
+    const auto found = holds_.constFind(key);
+    if (found == holds_.cend())
+        return false;
+    const Hold &hold = *found;
+    // A second press without a release: repeats reported as presses alone.
+    if (hold.down)
+        return true;
+    // The release and press of one repeat. The difference is taken in 32 bits,
+    // so that X's time stamps, which wrap there, still compare.
+    return timestamp != 0 && hold.releasedAt != 0 &&
+           std::uint32_t(timestamp - hold.releasedAt) <= kRepeatGapMs;
+}
+
 bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flagged)
 {
-    const bool known = holds_.contains(key);
+    const bool continues = Continues(key, timestamp, flagged);
     Hold &hold = holds_[key];
-    bool continues = false;
-    if (flagged) {
-        // A repeat. Of a key whose first press was never seen, the hold counts as
-        // begun before anything else (number 0).
-        continues = true;
-    } else if (known && hold.down) {
-        // A second press without a release: repeats reported as presses alone.
-        continues = true;
-    } else if (known && timestamp != 0 && hold.releasedAt != 0) {
-        // The release and press of one repeat. The difference is taken in 32 bits,
-        // so that X's time stamps, which wrap there, still compare.
-        continues = std::uint32_t(timestamp - hold.releasedAt) <= kRepeatGapMs;
-    }
     if (!continues)
         hold.began = ++lastHold_;
     hold.down = true;
@@ -70,26 +76,60 @@ void HeldKeys::NewScreen()
     Instance().tracker_.NewScreen();
 }
 
+namespace {
+
+// The physical key where the window system names it, so that a hold stays one
+// hold while modifiers change the key it types.
+std::uint64_t KeyId(const QKeyEvent *key)
+{
+    return key->nativeScanCode() ? (std::uint64_t(1) << 32) | key->nativeScanCode()
+                                 : std::uint64_t(std::uint32_t(key->key()));
+}
+
+} // namespace
+
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Sent to the focused object (or the window) before the press, and on to
+        // its parents while none takes it: decided at the first.
+        QObject *focus = QGuiApplication::focusObject();
+        if (focus ? watched != focus : !watched->isWindowType())
+            break;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const std::uint64_t id = KeyId(key);
+        const bool continues = tracker_.Continues(id, key->timestamp(), key->isAutoRepeat());
+        const bool through = tracker_.Press(id, key->timestamp(), key->isAutoRepeat());
+        decided_.insert(id, through);
+        if (continues || !through) {
+            key->accept(); // no shortcut for it
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // The window system delivers a key event to a window first, which passes
-        // it on to its focused widget: each event is seen here once, whole.
-        if (!watched->isWindowType())
+        // it on to its focused widget: each press is seen here once, whole. A
+        // release is also taken where it reaches a widget straight from outside
+        // (the test tools do that): seeing one twice changes nothing.
+        const bool release = event->type() == QEvent::KeyRelease;
+        if (!watched->isWindowType() && !(release && event->spontaneous()))
             break;
         const auto *key = static_cast<const QKeyEvent *>(event);
-        // The physical key where the window system names it, so that a hold stays
-        // one hold while modifiers change the key it types.
-        const std::uint64_t id = key->nativeScanCode()
-                                     ? (std::uint64_t(1) << 32) | key->nativeScanCode()
-                                     : std::uint64_t(std::uint32_t(key->key()));
-        if (event->type() == QEvent::KeyRelease) {
+        const std::uint64_t id = KeyId(key);
+        if (release) {
+            decided_.remove(id); // a press that fired a shortcut came no further
             tracker_.Release(id, key->timestamp(), key->isAutoRepeat());
             break;
         }
-        if (!tracker_.Press(id, key->timestamp(), key->isAutoRepeat()))
+        const auto decided = decided_.constFind(id);
+        const bool through = decided != decided_.cend()
+                                 ? *decided
+                                 : tracker_.Press(id, key->timestamp(), key->isAutoRepeat());
+        decided_.remove(id);
+        if (!through)
             return true; // held since before what is on screen now
         break;
     }

@@ -30,6 +30,9 @@ public:
     // when the window system marked it as a repeat. Returns whether the press
     // belongs to a hold that began after the last NewScreen().
     bool Press(std::uint64_t key, std::uint64_t timestamp, bool flagged);
+    // Whether a press of `key` at `timestamp` would continue a hold (a repeat),
+    // whenever that hold began.
+    bool Continues(std::uint64_t key, std::uint64_t timestamp, bool flagged) const;
     void Release(std::uint64_t key, std::uint64_t timestamp, bool flagged);
     // Something new has come up: keys down now no longer count for it.
     void NewScreen();
@@ -54,6 +57,14 @@ private:
 // and drops presses that only continue a key held down since before the
 // current box or screen came up. A window or box that is shown or activated
 // counts as new by itself; the main window also says when its screen changes.
+//
+// A key that is a shortcut (F1, F2, F3, Ctrl+P, Ctrl+Q) never reaches the
+// window as a press when it fires: Qt first asks the focused object with a
+// shortcut-override event, then fires the shortcut instead. The gate decides on
+// that event: a press that only continues a hold, or one held since before the
+// screen, is taken as overridden, so the shortcut does not fire and the press
+// goes on to the window, which does nothing with it. So a held shortcut key
+// acts once, where it was first pressed.
 class HeldKeys : public QObject {
     Q_OBJECT
 public:
@@ -69,4 +80,7 @@ protected:
 private:
     explicit HeldKeys(QObject *parent);
     KeyHoldTracker tracker_;
+    // Presses decided on at their shortcut-override event, by key, with whether
+    // they were let through; the press itself follows unless a shortcut fired.
+    QHash<std::uint64_t, bool> decided_;
 };

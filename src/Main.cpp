@@ -10,6 +10,7 @@
 #include "Widgets.h"
 #include "Zoom.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -359,6 +360,10 @@ void TFrmMain::Button3Click()
 {
     engine_->Button3Click();
     HeldKeys::NewScreen();
+    // The name box had the reader's focus before the test and takes it back
+    // now; a reader that sees its text emptied first takes the box as focused
+    // already and says nothing. So the prompt is said.
+    speaker_->Say(Edit1->accessibleName());
 }
 
 void TFrmMain::Timer1Timer()
@@ -420,11 +425,15 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
         // held down repeats, and each repeat would answer a question unseen: the
         // key gate (HeldKeys) drops the repeats the window system sends, and a
         // repeat flagged as such never counts here either.
+        // Accepted whatever its sender set, so that Qt hands the press on to no
+        // parent widget, where the next screen's button would take it too.
+        key->accept();
         if (!key->isAutoRepeat())
             if (QPushButton *button = VisibleDefaultButton())
                 button->click();
         return true;
     case Qt::Key_Escape:
+        key->accept();
         return true; // the window has no cancel button
     default:
         return QWidget::eventFilter(watched, event);
@@ -455,8 +464,14 @@ void TFrmMain::FocusFirstTabStop()
 void TFrmMain::SetVisible(Control control, bool visible)
 {
     QWidget *widget = WidgetOf(control);
-    if (control == Control::Panel1 && visible) // the result, for Tab to the button
-        Button3->setAccessibleDescription(ResultText());
+    if (control == Control::Panel1 && visible) {
+        // The result read whole when Tab enters the panel: a reader reads the
+        // panel's labels of three words and more, so the figures go into the
+        // first of them; and the whole result is the panel's description.
+        Label5->setAccessibleName(SpokenText(Label5->text() + QLatin1Char(' ') + PercentInWords() +
+                                             QStringLiteral(". ") + Label7->text() + QLatin1Char('.')));
+        Panel1->setAccessibleDescription(ResultText());
+    }
     SetShown(widget, visible);
     if (control == Control::LB)
         FitQuestionText(); // the list covers the lower part of the question text
@@ -473,9 +488,17 @@ void TFrmMain::SetShown(QWidget *widget, bool visible)
     QWidget *focused = focusWidget();
     const bool hadFocus = focused && (focused == widget || widget->isAncestorOf(focused));
     widget->setVisible(false);
-    if (hadFocus)
+    if (hadFocus) {
         if (QWidget *moved = focusWidget())
             moved->clearFocus();
+        // The screen reader's focus goes with it, to the window: otherwise the
+        // reader would still hold the hidden control and take its return (the
+        // name box, after "Завершить") for no change at all.
+        if (QAccessible::isActive() && isVisible()) {
+            QAccessibleEvent event(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void TFrmMain::SetCaption(Control control, const std::string &caption)
@@ -554,6 +577,7 @@ SmoothProgressBar *TFrmMain::Bar(Control bar) const
 void TFrmMain::SetMax(Control bar, int max)
 {
     Bar(bar)->setMaximum(max);
+    UpdateBarText(bar);
 }
 
 int TFrmMain::Max(Control bar) const
@@ -564,6 +588,7 @@ int TFrmMain::Max(Control bar) const
 void TFrmMain::SetPosition(Control bar, int position)
 {
     Bar(bar)->setPosition(position);
+    UpdateBarText(bar);
 }
 
 int TFrmMain::Position(Control bar) const
@@ -574,6 +599,19 @@ int TFrmMain::Position(Control bar) const
 void TFrmMain::StepIt(Control bar)
 {
     Bar(bar)->setPosition(Bar(bar)->value() + 1);
+    UpdateBarText(bar);
+}
+
+void TFrmMain::UpdateBarText(Control bar)
+{
+    // What a listener hears for a bar: the question on screen of all, or the
+    // right answers of all; never a percentage of the bar's length.
+    const SmoothProgressBar *b = Bar(bar);
+    const QString text = bar == Control::ProgressBar2
+                             ? QStringLiteral("Правильных ответов: %1 из %2").arg(b->value()).arg(b->maximum())
+                         : b->value() > 0 ? QStringLiteral("Вопрос %1 из %2").arg(b->value()).arg(b->maximum())
+                                          : QString();
+    SetAccessibleValueText(Bar(bar), text);
 }
 
 void TFrmMain::SetTimerEnabled(bool enabled)
@@ -677,17 +715,50 @@ void TFrmMain::SetUpShortcuts()
     }
 }
 
+QString TFrmMain::PercentInWords() const
+{
+    // A voice reads "77%" as "семьдесят семь процент".
+    const QString percent = StaticText1->text();
+    bool ok = false;
+    const int value = percent.endsWith(QLatin1Char('%')) ? percent.chopped(1).toInt(&ok) : 0;
+    return ok ? CountInWords(value, Gender::Masculine, "процент", "процента", "процентов") : percent;
+}
+
 QString TFrmMain::ResultText() const
 {
-    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') +
-                                      StaticText1->text() + QLatin1Char('.'),
+    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') + PercentInWords() + QLatin1Char('.'),
                                   Label7->text() + QLatin1Char('.'), Label6->text()}
                           .join(QLatin1Char('\n')));
 }
 
+QString TFrmMain::OptionsGuide() const
+{
+    // After the stem: how many options, which is chosen, how to reach them.
+    // The list has the keyboard only once it was clicked or reached with Tab.
+    QStringList parts;
+    QString count = CountInWords(LB->count(), Gender::Masculine, "вариант ответа", "варианта ответа",
+                                 "вариантов ответа");
+    count[0] = count[0].toUpper();
+    parts << count + QLatin1Char('.');
+    const int chosen = SelectedIndex();
+    parts << (chosen >= 0 ? QStringLiteral("Выбран ответ %1.").arg(LB->item(chosen)->text().trimmed())
+                          : QStringLiteral("Ответ не выбран."));
+    parts << (LB->hasFocus() ? QStringLiteral("Стрелки вверх и вниз выбирают ответ.")
+                             : QStringLiteral("Нажмите Tab, затем стрелки вверх и вниз выбирают ответ."));
+    parts << (ProgressBar1->value() == ProgressBar1->maximum()
+                  ? QStringLiteral("Enter — закончить тест.")
+                  : QStringLiteral("Enter — следующий вопрос."));
+    return parts.join(QLatin1Char(' '));
+}
+
 QString TFrmMain::ScreenText() const
 {
-    return Panel1->isVisibleTo(this) ? ResultText() : SpokenText(L1->text());
+    if (Panel1->isVisibleTo(this))
+        return ResultText();
+    const QString text = SpokenText(L1->text());
+    if (LB->isVisibleTo(this) && !text.isEmpty())
+        return text + QLatin1Char(' ') + OptionsGuide();
+    return text;
 }
 
 void TFrmMain::ReadScreen()
@@ -712,5 +783,5 @@ void TFrmMain::SayTimeLeft()
     if (Panel2->isVisibleTo(this))
         speaker_->Say(RemainingTimeText(engine_->SecondsLeft()));
     else
-        speaker_->Say(QStringLiteral("На выполнение теста отводится 25 минут; время пойдёт после входа."));
+        speaker_->Say(QStringLiteral("На выполнение теста отводится двадцать пять минут; время пойдёт после входа."));
 }

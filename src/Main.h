@@ -126,6 +126,9 @@ private:
     void SetUpAccessibility();
     void SetUpShortcuts();
     QString ResultText() const;
+    QString PercentInWords() const;
+    QString OptionsGuide() const;
+    void UpdateBarText(engine::Control bar);
     QString ScreenText() const;
     void ReadScreen();
     void AnnounceScreen(bool onRequest);

@@ -1,12 +1,18 @@
 // Keys held down: the rule that tells a new press from a repeat, and the real
 // windows fed with key events as the window system delivers them, repeats
 // included.
+#include "Accessibility.h"
 #include "HeldKeys.h"
 #include "Look.h"
 #include "UiTestSupport.h"
 
 #include <QGuiApplication>
 #include <QWindow>
+
+// What Qt does with the window system's key press before sending it: the
+// shortcut-override event to the focused object, then the shortcuts.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
 
 namespace {
 
@@ -31,9 +37,18 @@ QString OpenBox()
 // up the steps after it. Time stamps are the steps' times.
 class KeyScript {
 public:
-    explicit KeyScript(int key, quint32 scanCode, QString text)
-        : key_(key), scanCode_(scanCode), text_(std::move(text))
+    explicit KeyScript(int key, quint32 scanCode, QString text,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+        : key_(key), scanCode_(scanCode), text_(std::move(text)), modifiers_(modifiers)
     {
+    }
+
+    // Presses go to the shortcuts first, as Qt sends the window system's. Qt's
+    // entry for that takes no scan code, so none is given at all.
+    void TryShortcuts()
+    {
+        shortcuts_ = true;
+        scanCode_ = 0;
     }
 
     void Press(int at, bool flagged = false) { Key(at, QEvent::KeyPress, flagged); }
@@ -85,14 +100,22 @@ private:
                 window = modal->windowHandle();
         if (!window)
             return; // nothing of the program has the keyboard
-        QKeyEvent event(type, key_, Qt::NoModifier, scanCode_, 0, 0, text_, flagged);
-        event.setTimestamp(quint64(100000 + at));
+        const quint64 timestamp = quint64(100000 + at);
+        if (shortcuts_ && type == QEvent::KeyPress) {
+            QObject *focus = window->focusObject() ? window->focusObject() : window;
+            if (qt_sendShortcutOverrideEvent(focus, ulong(timestamp), key_, modifiers_, text_, flagged, 1))
+                return; // a shortcut took it
+        }
+        QKeyEvent event(type, key_, modifiers_, scanCode_, 0, 0, text_, flagged);
+        event.setTimestamp(timestamp);
         QCoreApplication::sendEvent(window, &event);
     }
 
     int key_;
     quint32 scanCode_;
     QString text_;
+    Qt::KeyboardModifiers modifiers_;
+    bool shortcuts_ = false;
     int last_ = 0;
 };
 
@@ -301,6 +324,72 @@ private slots:
             QCOMPARE(w.ProgressBar1->value(), question + 1); // only the first press answered
             QVERIFY(w.Timer1->isActive());
         }
+    }
+
+    // The keys that are shortcuts act once while held, as every other key: a
+    // repeat never fires one again, also after the box it opened has closed.
+    // The test tools send the shortcut-override event before each press, as Qt
+    // does for the window system's presses.
+    void aHeldShortcutActsOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<uint>("scanCode");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<bool>("inTest"); // on the question screen, else the login screen
+        QTest::addColumn<QString>("box"); // the box it opens, or empty when it speaks
+        QTest::newRow("F1") << int(Qt::Key_F1) << 67u << false << false << QStringLiteral("Form1");
+        QTest::newRow("F2") << int(Qt::Key_F2) << 68u << false << false << QString();
+        QTest::newRow("F2 on a question") << int(Qt::Key_F2) << 68u << false << true << QString();
+        QTest::newRow("F3") << int(Qt::Key_F3) << 69u << false << true << QString();
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << 33u << true << true << kAbort;
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << 24u << true << false << kExit;
+    }
+
+    void aHeldShortcutActsOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(uint, scanCode);
+        QFETCH(bool, control);
+        QFETCH(bool, inTest);
+        QFETCH(QString, box);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (inTest) {
+            p.LogIn(QStringLiteral("Ученик"));
+            QTRY_COMPARE(w.Speech().LastSaid().left(2), QStringLiteral("1."));
+        }
+        QTRY_VERIFY(w.isActiveWindow());
+        int acted = 0;
+        QObject::connect(&w.Speech(), &Speaker::Said, &w, [&](const QString &) {
+            if (box.isEmpty())
+                ++acted;
+        });
+        // The box that opens is answered No (or closed) from its own event loop.
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, &w, [&] {
+            QWidget *opened = QApplication::activeModalWidget();
+            if (!opened || !opened->isVisible() || opened->windowTitle() != box)
+                return;
+            ++acted;
+            if (auto *question = qobject_cast<QMessageBox *>(opened))
+                BoxButton(question, QMessageBox::No)->click();
+            else
+                static_cast<QDialog *>(opened)->reject();
+        });
+        if (!box.isEmpty())
+            closer.start();
+        KeyScript keys(key, scanCode, QString(), control ? Qt::ControlModifier : Qt::NoModifier);
+        keys.TryShortcuts();
+        int held = 0, again = 0;
+        keys.Hold(0, 2000);
+        keys.Step(2200, [&] { held = acted; });
+        keys.Hold(2400, 2500); // a fresh press acts again
+        keys.Step(2800, [&] { again = acted; });
+        QVERIFY(keys.Run());
+        QCOMPARE(held, 1);
+        QCOMPARE(again, 2);
+        QVERIFY(w.isVisible());
     }
 };
 

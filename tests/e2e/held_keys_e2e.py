@@ -85,10 +85,12 @@ def shown_controls():
 
 
 def question():
-    """Number of the question on screen (the progress bar), or None."""
-    for role, _, obj in shown_controls():
-        if role == "progress bar":
-            return int(round(obj.queryValue().currentValue))
+    """Number of the question on screen (the progress bar, which reads
+    "Вопрос 5 из 31"), or None."""
+    for role, name, _ in shown_controls():
+        found = re.fullmatch(r"Вопрос (\d+) из \d+", name or "") if role == "progress bar" else None
+        if found:
+            return int(found.group(1))
     return None
 
 
