@@ -14,12 +14,14 @@
 
 #include "About.h"
 #include "Main.h"
+#include "Widgets.h"
 #include "engine/TestEngine.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
@@ -208,7 +210,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("english-test"));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);

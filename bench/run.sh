@@ -8,13 +8,23 @@
 #             widget with one label: BENCH_RUNS (20) runs each, alternated,
 #             after one warm-up; medians and their ratio. Under the offscreen
 #             platform (BENCH_SKIP_OFFSCREEN=1 leaves it out), and under Xvfb
-#             at 1024x768 and 1920x1080 (BENCH_SIZES), a fresh server each.
+#             at 1024x768, 1920x1080 and 2048x1536 with two device pixels to a
+#             pixel (BENCH_SIZES; WxH@2 is QT_SCALE_FACTOR=2 for both
+#             programs), a fresh server each; then the first two sizes again
+#             with the server and the programs on two cores (taskset -c 0,1,
+#             as on a two-core classroom PC; BENCH_PINNED_SIZES, empty for
+#             none, or without taskset).
 #   memory    VmRSS and VmHWM at that first frame, same runs.
+#   frames    BENCH_FRAME_RUNS (10) whole tests by keyboard on the real window,
+#             20 ms apart, under Xvfb at 1024x768 and 1920x1080
+#             (BENCH_FRAME_SIZES): each
+#             kind of change (first question, question, result, clock tick, a
+#             box closing) to its painted frame, median and worst.
 #   clock     the 1501 fast ticks of the name "Fast forward" until the time-up
 #             warning, and BENCH_TICKS (30) normal ticks of an ordinary test.
 #
-# BENCH_STARTUP_ONLY=1 stops after the start-up runs. The last four lines are
-# the start-up and memory ratios at both screen sizes.
+# BENCH_STARTUP_ONLY=1 stops after the start-up runs. The summary at the end
+# has the start-up and memory ratios at each screen size, then the frames.
 # Figures only: nothing here passes or fails on time.
 set -euo pipefail
 
@@ -25,8 +35,10 @@ fi
 bin=$1/bench
 runs=${BENCH_RUNS:-20}
 ticks=${BENCH_TICKS:-30}
+frame_runs=${BENCH_FRAME_RUNS:-10}
+pin= # the command that pins the servers and programs to two cores, if any
 programs="startup_bench startup_bench_minimal"
-[[ -n "${BENCH_STARTUP_ONLY:-}" ]] || programs+=" clock_bench"
+[[ -n "${BENCH_STARTUP_ONLY:-}" ]] || programs+=" clock_bench frame_bench"
 for program in $programs; do
   if [[ ! -x "$bin/$program" ]]; then
     echo "$0: $bin/$program is missing; configure with -DENGLISH_TEST_BUILD_BENCH=ON and build" >&2
@@ -81,7 +93,7 @@ launch_once() {
   local platform=$1 program=$2 tag=$3 t0 t1 out
   t0=$(now_us)
   out=$(BENCH_LAUNCH_US=${EPOCHREALTIME//[.,]/} QT_QPA_PLATFORM=$platform \
-    "$bin/$program" 2>>"$log") || fail "$program failed on $platform"
+    $pin "$bin/$program" 2>>"$log") || fail "$program failed on $platform"
   t1=$(now_us)
   # The measured frame must be the whole window, with the background picture.
   [[ $(value unpainted "$out") == 0 ]] ||
@@ -147,12 +159,12 @@ summarize() {
 # file, so the entry is written for display 0 first and for the real display
 # once known.
 start_xvfb() {
-  local size=$1 cookie tries=100
+  local size=${1%@*} cookie tries=100
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   : >"$work/Xauthority"
   xauth -q -f "$work/Xauthority" add :0 . "$cookie"
   : >"$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$work/Xauthority" \
+  $pin Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -auth "$work/Xauthority" \
     3>"$work/displayfd" >>"$log" 2>&1 &
   xvfb_pid=$!
   while ! grep -q '^[0-9]' "$work/displayfd"; do
@@ -185,15 +197,33 @@ echo
 if [[ -z "${BENCH_SKIP_OFFSCREEN:-}" ]]; then
   startup_on offscreen offscreen "offscreen platform (800x600)"
 fi
-sizes=${BENCH_SIZES:-1024x768 1920x1080}
+# xcb_on SIZE: the start-up runs on a fresh X screen of that size.
+xcb_on() {
+  local size=$1 title=$2 tag=$3
+  start_xvfb "$size" || fail "could not start Xvfb at $size"
+  if [[ $size == *@2 ]]; then
+    export QT_SCALE_FACTOR=2
+    title="$title, two device pixels to a pixel"
+  fi
+  startup_on xcb "$tag" "Xvfb ${size%@*} ($DISPLAY), no window manager$title"
+  unset QT_SCALE_FACTOR
+  stop_xvfb
+}
+sizes=${BENCH_SIZES:-1024x768 1920x1080 2048x1536@2}
+pinned_sizes=${BENCH_PINNED_SIZES-1024x768 1920x1080}
+command -v taskset >/dev/null || pinned_sizes=
 if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
   for size in $sizes; do
     # A fresh server for each size, so neither inherits the other's state.
-    start_xvfb "$size" || fail "could not start Xvfb at $size"
-    startup_on xcb "xcb.$size" "Xvfb $size ($DISPLAY), no window manager"
-    stop_xvfb
-    summarize "$size" "xcb.$size"
+    xcb_on "$size" "" "xcb.$size"
+    summarize "${size/@2/ at scale 2}" "xcb.$size"
   done
+  pin="taskset -c 0,1"
+  for size in $pinned_sizes; do
+    xcb_on "$size" ", on two cores" "pinned.$size"
+    summarize "$size on 2 cores" "pinned.$size"
+  done
+  pin=
 else
   echo "Start-up under Xvfb: skipped (Xvfb or xauth not installed)"
   echo
@@ -233,9 +263,44 @@ printf "  %-32s %s (%s s left)\n" "clock display" "$(value normal_display "$out"
   "$(value normal_seconds_left "$out")"
 echo
 
+# frames_on SIZE: BENCH_FRAME_RUNS whole tests, each figure's median and worst.
+frames_on() {
+  local size=$1 i out kind
+  start_xvfb "$size" || fail "could not start Xvfb at $size"
+  : >"$work/frames"
+  for ((i = 0; i < frame_runs; i++)); do
+    out=$(QT_QPA_PLATFORM=xcb "$bin/frame_bench" 2>>"$log") || fail "frame_bench failed at $size"
+    echo "$out" >>"$work/frames"
+  done
+  stop_xvfb
+  echo "Frames, Xvfb $size: $frame_runs whole tests, from the change to its frame painted"
+  printf "  %-32s %8s %10s %10s\n" "" "frames" "median" "worst"
+  for kind in first_question question result tick box; do
+    tr ' ' '\n' <"$work/frames" | sed -n "s/^${kind}_ms=//p" | tr ',' '\n' | grep . >"$work/frames.$kind" || true
+    local median worst count missed
+    count=$(wc -l <"$work/frames.$kind")
+    missed=$(grep -c '^-' "$work/frames.$kind" || true)
+    median=$(grep -v '^-' "$work/frames.$kind" | median)
+    worst=$(grep -v '^-' "$work/frames.$kind" | sort -g | tail -n 1)
+    printf "  %-32s %8d %7.2f ms %7.2f ms%s\n" "${kind//_/ }" "$count" "$median" "$worst" \
+      "$( ((missed)) && echo " ($missed never painted)")"
+    printf "frames %s: %s median %.2f ms, worst %.2f ms (%d frames)\n" "$size" "${kind//_/ }" \
+      "$median" "$worst" "$count" >>"$work/summary_frames"
+  done
+  echo
+}
+
+: >"$work/summary_frames"
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null; then
+  for size in ${BENCH_FRAME_SIZES:-1024x768 1920x1080}; do
+    frames_on "$size"
+  done
+fi
+
 run_end=$(now_us)
 awk -v a="$run_start" -v b="$run_end" 'BEGIN { printf "Benchmarks ran for %.1f s\n", (b - a) / 1e6 }'
 echo
 # Launch to the first paint and the resident memory at the login screen,
-# against the one-label window on the same X screen: one line each.
-cat "$work/summary" "$work/summary_memory"
+# against the one-label window on the same X screen: one line each; then the
+# frames.
+cat "$work/summary" "$work/summary_memory" "$work/summary_frames"

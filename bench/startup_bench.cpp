@@ -13,12 +13,14 @@
 //   unpainted        visible widgets of the window not painted in that frame
 //                    (0 when the frame is the whole window)
 //   background       1 when the frame drew the main window's background picture
+// With BENCH_SMAPS=FILE the process's memory map (/proc/self/smaps) at that
+// moment is copied to FILE, to see where the resident memory goes.
 
 #include "BenchSupport.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -28,10 +30,8 @@
 
 #ifdef BENCH_MAIN_WINDOW
 #include "About.h"
-#include "Fonts.h"
-#include "Look.h"
 #include "Main.h"
-#include "Startup.h"
+#include "ProgramStart.h"
 #include "Widgets.h"
 #endif
 
@@ -113,6 +113,12 @@ private:
         const long long launch = bench::LaunchMicroseconds();
         const long rss = bench::StatusKilobytes("VmRSS");
         const long hwm = bench::StatusKilobytes("VmHWM");
+        if (const char *copy = std::getenv("BENCH_SMAPS")) {
+            QFile in(QStringLiteral("/proc/self/smaps"));
+            QFile out(QString::fromLocal8Bit(copy));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
         const double sinceLaunch = launch < 0 ? -1.0 : double(wall - launch) / 1000.0;
 
         int unpainted = 0;
@@ -124,7 +130,7 @@ private:
         int background = 0;
 #ifdef BENCH_MAIN_WINDOW
         if (auto *back = qobject_cast<BackgroundImage *>(background_.data()))
-            background = painted_.contains(back) && !back->scaledPixmap().isNull() ? 1 : 0;
+            background = painted_.contains(back) && back->isPictureReady() ? 1 : 0;
 #endif
         std::printf("since_main_ms=%.3f since_launch_ms=%.3f rss_kb=%ld hwm_kb=%ld "
                     "unpainted=%d background=%d\n",
@@ -146,17 +152,10 @@ private:
 int main(int argc, char *argv[])
 {
 #ifdef BENCH_MAIN_WINDOW
-    // The steps of src/main.cpp, in its order.
-    startup::StartLoadingFonts();
-    startup::HoldToolkitMessages();
+    bench::BeforeApplication();
     QApplication app(argc, argv);
-    RegisterStandInFonts();
-    if (!startup::FontsUsable())
+    if (!bench::AfterApplication())
         return 1;
-    startup::ReleaseToolkitMessages();
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    ApplyClassicLook();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
     FrmMain.SetAboutBox(&Form1);

@@ -96,6 +96,7 @@ struct Row {
     const char *text = "";          // the caption at creation
     const char *textResource = nullptr; // or the content, from a compiled-in text resource
     const char *picture = nullptr;   // pictures: the compiled-in picture drawn over the control
+                                     // (the resource name its pieces start with)
     const char *picture2x = nullptr; // and the one drawn on a screen of twice the pixel density
     bool visible = true;
     const char *accessibleName = nullptr;

@@ -13,8 +13,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QTextBlock>
 
@@ -68,6 +71,9 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     connect(Button3, &QAbstractButton::clicked, this, &TFrmMain::Button3Click);
     connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
     connect(SpeedButton3, &QAbstractButton::clicked, this, &TFrmMain::SpeedButton3Click);
+    // "[@]" stands on a light part of the field: a darker one under it keeps
+    // its white caption readable.
+    Back->setShadeUnder(SpeedButton3);
 
     // The bank's lines live in the hidden memo, exactly as written.
     std::vector<std::string> bankLines;
@@ -212,6 +218,63 @@ void TFrmMain::PrepareQuestionSizes()
                       size(questionTexts_.passages, LineBreaks::Kept)};
 }
 
+// Draws every letter the test can show, in every font of the window and in
+// the questions' fonts, once into a scratch image. The toolkit renders a glyph
+// the first time it is drawn in a font and keeps it; without this the first
+// question, the first tick of the clock and the result would each wait for
+// their letters within their frame.
+void TFrmMain::WarmGlyphCaches()
+{
+    if (glyphsWarmed_)
+        return;
+    glyphsWarmed_ = true;
+    QSet<QChar> seen;
+    QString letters;
+    auto add = [&](const QString &text) {
+        for (const QChar c : text)
+            if (c.isPrint() && !c.isSpace() && !seen.contains(c)) {
+                seen.insert(c);
+                letters += c;
+            }
+    };
+    // The bank's lines hold the questions and the options; the names typed
+    // and the clock and result use the alphabets and the digits.
+    add(Memo->toPlainText());
+    add(QStringLiteral("0123456789:.,;!?%()[]-/@"));
+    for (char16_t c = u'А'; c <= u'я'; ++c)
+        add(QString(QChar(c)));
+    add(QStringLiteral("Ёё"));
+    // The name is drawn between directional isolates, cut with an ellipsis.
+    letters += QChar(0x2068);
+    letters += QChar(0x2069);
+    letters += QChar(0x2026);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        add(QString(QLatin1Char(c)) + QLatin1Char(char(c + ('a' - 'A'))));
+
+    QList<QFont> fonts;
+    for (const QWidget *widget : findChildren<QWidget *>())
+        fonts.append(widget->font());
+    if (questionSizes_) {
+        fonts.append(QuestionFont(questionSizes_->first));
+        fonts.append(QuestionFont(questionSizes_->second));
+    }
+    // Opaque like the window's own image, at its density, so the glyphs kept
+    // are the ones the window draws.
+    QImage scratch(QSize(480, 64) * devicePixelRatioF(), QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&scratch);
+    QSet<QString> done;
+    for (const QFont &font : fonts) {
+        if (done.contains(font.key()))
+            continue;
+        done.insert(font.key());
+        painter.setFont(font);
+        // A few letters at a time, all of them inside the image.
+        for (qsizetype at = 0; at < letters.size(); at += 8)
+            painter.drawText(QPointF(0, 48), letters.mid(at, 8));
+    }
+}
+
 void TFrmMain::FitQuestionText()
 {
     if (!isVisible())
@@ -338,11 +401,14 @@ QPushButton *TFrmMain::VisibleDefaultButton() const
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched == Back && !questionSizes_) {
-        // The questions' sizes are worked out while the test taker reads the
-        // rules, not before the window first shows.
+        // The questions' sizes are worked out, and the letters drawn once,
+        // while the test taker reads the rules, not before the window first
+        // shows.
         QTimer::singleShot(200, this, [this] {
-            if (isVisible())
+            if (isVisible()) {
                 PrepareQuestionSizes();
+                WarmGlyphCaches();
+            }
         });
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

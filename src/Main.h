@@ -114,6 +114,7 @@ private:
     void ReturnFromModal();
     void FitQuestionText();
     void PrepareQuestionSizes();
+    void WarmGlyphCaches();
     // With `keepDesignSize`, never smaller on the screen than the design size.
     TextFitLimits QuestionTextLimits(bool keepDesignSize) const;
     // The room for the question text, beside the option list or without it.
@@ -140,6 +141,7 @@ private:
     // The size of every question and of every text to read, for the layout
     // as it is; worked out once the window has been painted, or when needed.
     std::optional<std::pair<int, int>> questionSizes_;
+    bool glyphsWarmed_ = false;
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Speaker *speaker_ = nullptr;

@@ -1,7 +1,9 @@
 #include "Widgets.h"
 
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextBoundaryFinder>
@@ -10,27 +12,94 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+
+// The pieces of the picture scaled to one size of the widget, in device
+// pixels. The side pieces run the whole height, the bottom one the whole
+// width; the field is `field.width()` columns by the whole height. Each side
+// piece is drawn from the picture's edge to `margin` short of its inner edge
+// and the bottom piece from `margin` below its upper edge: there the pieces
+// hold nothing but the field, so the field shows in their place and where
+// they were cut (scaled without their neighbours) is never seen.
+struct BackgroundImage::Pieces {
+    QSize size;
+    QImage left, right, bottom, field;
+    int margin = 0;
+
+    QRect LeftRect() const { return {0, 0, std::max(0, left.width() - margin), size.height()}; }
+    QRect RightRect() const
+    {
+        const int x = size.width() - right.width() + margin;
+        return {x, 0, size.width() - x, size.height()};
+    }
+    QRect BottomRect() const
+    {
+        const int y = size.height() - bottom.height() + margin;
+        return {0, y, size.width(), size.height() - y};
+    }
+};
+
+QImage ReadPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 namespace {
 
-// The picture in `path` at `target` device pixels (as decoded when `target`
-// is empty or already its size).
-QImage DecodedAt(const QString &path, QSize target, const std::atomic<bool> *cancelled = nullptr)
+// How dark the shade under a light caption is at its middle (of 255).
+constexpr int kShadeAlpha = 44;
+
+QImage ScaledTo(const QImage &image, QSize size)
 {
-    QImage image(path);
-    if (image.isNull() || target.isEmpty() || image.size() == target ||
-        (cancelled && cancelled->load()))
+    if (image.size() == size)
         return image;
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
+
+// The pieces of the picture `prefix` scaled to `target` device pixels, as the
+// picture put together and then scaled would be; null when a piece is missing
+// or unreadable, or when the decoding was given up.
+std::unique_ptr<BackgroundImage::Pieces>
+BackgroundImage::PiecesAt(const QString &prefix, QSize target, const std::atomic<bool> *cancelled)
+{
+    auto read = [&](const char *name) {
+        const QImage image = ReadPng(prefix + QLatin1String(name));
+        return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage left = read("-left.png");
+    const QImage right = read("-right.png");
+    const QImage bottom = read("-bottom.png");
+    const QImage field = read("-field.png");
+    if (left.isNull() || right.isNull() || bottom.isNull() || field.isNull() || target.isEmpty() ||
+        right.height() != left.height() || field.height() != left.height() ||
+        bottom.height() > left.height() || (cancelled && cancelled->load()))
+        return nullptr;
+    // The whole picture is as wide as the bottom piece and as high as the sides.
+    const double sx = double(target.width()) / bottom.width();
+    const double sy = double(target.height()) / left.height();
+    auto length = [](int design, double scale) {
+        return std::max(1, int(std::lround(design * scale)));
+    };
+    auto pieces = std::make_unique<BackgroundImage::Pieces>();
+    pieces->size = target;
+    pieces->left = ScaledTo(left, {length(left.width(), sx), target.height()});
+    pieces->right = ScaledTo(right, {length(right.width(), sx), target.height()});
+    pieces->bottom = ScaledTo(bottom, {target.width(), length(bottom.height(), sy)});
+    pieces->field = ScaledTo(field, {field.width(), target.height()});
+    // Two pixels of the picture, or one device pixel on a small screen.
+    pieces->margin = std::max(1, int(std::ceil(2.0 * left.height() / 768.0 * std::max(sx, sy))));
+    return pieces;
+}
 
 // A decoding under way on its own thread. The thread owns nothing but this
 // object's fields; the widget reads them only after joining it.
 struct BackgroundImage::Decode {
     QSize target;
-    QImage result;
+    std::unique_ptr<Pieces> result;
     std::atomic<bool> cancelled{false};
     std::unique_ptr<QThread> thread;
 
@@ -56,18 +125,18 @@ BackgroundImage::BackgroundImage(QWidget *parent) : QWidget(parent)
 
 BackgroundImage::~BackgroundImage() = default;
 
-QString BackgroundImage::ResourcePath() const
+QString BackgroundImage::ResourcePrefix() const
 {
-    return devicePixelRatioF() > 1.0 && !path2x_.isEmpty() ? path2x_ : path_;
+    return devicePixelRatioF() > 1.0 && !prefix2x_.isEmpty() ? prefix2x_ : prefix_;
 }
 
-void BackgroundImage::setImageResource(const QString &path, const QString &path2x)
+void BackgroundImage::setImageResource(const QString &prefix, const QString &prefix2x)
 {
     decode_.reset();
-    image_ = QImage();
-    scaled_ = QPixmap();
-    path_ = path;
-    path2x_ = path2x;
+    pieces_.reset();
+    missing_ = false;
+    prefix_ = prefix;
+    prefix2x_ = prefix2x;
     // The widget is most likely to be shown over its whole screen, as the
     // background of a full-screen window is; the size it has now is a default.
     const QScreen *s = screen();
@@ -75,36 +144,26 @@ void BackgroundImage::setImageResource(const QString &path, const QString &path2
     update();
 }
 
-void BackgroundImage::setImage(const QImage &image)
-{
-    decode_.reset();
-    path_.clear();
-    path2x_.clear();
-    image_ = image;
-    scaled_ = QPixmap();
-    update();
-}
-
 bool BackgroundImage::hasPicture() const
 {
-    return !path_.isEmpty() || !image_.isNull();
+    return !prefix_.isEmpty();
 }
 
 void BackgroundImage::StartDecode(QSize target)
 {
     decode_.reset();
-    if (path_.isEmpty())
+    if (prefix_.isEmpty() || target.isEmpty())
         return;
     decode_ = std::make_unique<Decode>();
     Decode *d = decode_.get();
     d->target = target;
-    auto decode = [d, path = ResourcePath()] {
-        d->result = DecodedAt(path, d->target, &d->cancelled);
+    auto decode = [d, prefix = ResourcePrefix()] {
+        d->result = PiecesAt(prefix, d->target, &d->cancelled);
     };
 #ifdef Q_OS_WIN
-    // On Windows the picture is decoded here and now: under Wine, the test
+    // On Windows the pieces are made here and now: under Wine, the test
     // suites (Qt built by MinGW) sometimes did not end after their last test
-    // when it had been decoded on a thread of its own.
+    // when they had been made on a thread of their own.
     decode();
 #else
     d->thread.reset(QThread::create(std::move(decode)));
@@ -117,61 +176,163 @@ void BackgroundImage::FinishDecode() const
     if (!decode_)
         return;
     decode_->Join();
-    const qreal ratio = devicePixelRatioF();
-    const QSize target = size() * ratio;
-    // Only a picture of the size drawn is kept.
-    if (decode_->result.size() == target) {
-        scaled_ = QPixmap::fromImage(std::move(decode_->result));
-        scaled_.setDevicePixelRatio(ratio);
-    }
+    // Only the pieces for the size drawn are kept.
+    if (decode_->result && decode_->result->size == size() * devicePixelRatioF())
+        pieces_ = std::move(decode_->result);
     decode_.reset();
 }
 
-void BackgroundImage::EnsureScaled() const
+const BackgroundImage::Pieces *BackgroundImage::EnsurePieces() const
 {
     FinishDecode();
-    const qreal ratio = devicePixelRatioF();
-    const QSize target = size() * ratio;
-    if (!hasPicture() || target.isEmpty()) {
-        scaled_ = QPixmap();
-        return;
+    const QSize target = size() * devicePixelRatioF();
+    if (!hasPicture() || target.isEmpty() || missing_) {
+        pieces_.reset();
+        return nullptr;
     }
-    if (scaled_.size() == target && scaled_.devicePixelRatio() == ratio)
-        return;
-    scaled_ = QPixmap(); // the old size's copy goes before the new one is made
-    QImage image = image_.isNull() ? DecodedAt(ResourcePath(), target)
-                                   : image_.scaled(target, Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation);
-    scaled_ = QPixmap::fromImage(std::move(image));
-    scaled_.setDevicePixelRatio(ratio);
+    if (pieces_ && pieces_->size == target)
+        return pieces_.get();
+    pieces_.reset(); // the old size's pieces go before the new ones are made
+    pieces_ = PiecesAt(ResourcePrefix(), target, nullptr);
+    missing_ = !pieces_;
+    return pieces_.get();
 }
 
-const QPixmap &BackgroundImage::scaledPixmap() const
+bool BackgroundImage::isPictureReady() const
 {
-    EnsureScaled();
-    return scaled_;
+    return EnsurePieces() != nullptr;
 }
 
 void BackgroundImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // A new size while shown (the screen changed): the picture is decoded and
-    // scaled for it on the side until the next paint. While hidden, nothing is
-    // done until the widget is painted at the size it is shown at.
+    // A new size while shown (the screen changed): the pieces are made for it
+    // on the side until the next paint. While hidden, nothing is done until
+    // the widget is painted at the size it is shown at.
     const QSize target = size() * devicePixelRatioF();
-    if (isVisible() && !path_.isEmpty() && scaled_.size() != target &&
+    if (isVisible() && hasPicture() && !missing_ && !(pieces_ && pieces_->size == target) &&
         !(decode_ && decode_->target == target))
         StartDecode(target);
+    UpdateShade();
+}
+
+// Draws what `area` (in device pixels) covers of the picture and of the shade.
+// The painter works in device pixels.
+void BackgroundImage::Draw(QPainter &painter, const QRect &area) const
+{
+    const Pieces *p = EnsurePieces();
+    if (!p) {
+        painter.fillRect(area, palette().window());
+        return;
+    }
+    const QRect left = p->LeftRect() & area;
+    const QRect right = p->RightRect() & area;
+    const QRect bottom = p->BottomRect() & area;
+    const QRect field =
+        QRect(QPoint(p->LeftRect().right() + 1, 0),
+              QPoint(p->RightRect().left() - 1, p->BottomRect().top() - 1)) & area;
+    if (!field.isEmpty()) {
+        // The columns of the field stretched sideways, its rows as they are.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(field);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(p->size)), p->field,
+                          QRectF(QPointF(0, 0), QSizeF(p->field.size())));
+        painter.restore();
+    }
+    if (!left.isEmpty())
+        painter.drawImage(left.topLeft(), p->left, left);
+    if (!right.isEmpty())
+        painter.drawImage(right.topLeft(), p->right,
+                          right.translated(p->right.width() - p->size.width(), 0));
+    if (!bottom.isEmpty())
+        painter.drawImage(bottom.topLeft(), p->bottom,
+                          bottom.translated(0, p->bottom.height() - p->size.height()));
+}
+
+QImage BackgroundImage::picture() const
+{
+    const Pieces *p = EnsurePieces();
+    if (!p)
+        return {};
+    QImage image(p->size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    Draw(painter, image.rect());
+    return image;
 }
 
 void BackgroundImage::paintEvent(QPaintEvent *event)
 {
-    EnsureScaled();
     QPainter painter(this);
-    if (scaled_.isNull())
-        painter.fillRect(event->rect(), palette().window());
-    else
-        painter.drawPixmap(0, 0, scaled_);
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = event->rect();
+    // In device pixels, so each piece is copied pixel for pixel.
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    Draw(painter, QRect(area.topLeft() * ratio, area.size() * ratio).adjusted(-1, -1, 1, 1));
+    painter.resetTransform();
+    if (!shadeRect_.isEmpty() && shadeRect_.intersects(area)) {
+        // An oval darker towards the middle, even over the caption's area.
+        QRadialGradient shade(QPointF(0.5, 0.5), 0.5);
+        shade.setCoordinateMode(QGradient::ObjectMode);
+        shade.setColorAt(0.0, QColor(0, 0, 0, kShadeAlpha));
+        shade.setColorAt(0.6, QColor(0, 0, 0, kShadeAlpha));
+        shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawEllipse(shadeRect_);
+    }
+}
+
+void BackgroundImage::setShadeUnder(QWidget *widget)
+{
+    if (shaded_)
+        shaded_->removeEventFilter(this);
+    shaded_ = widget;
+    if (widget)
+        widget->installEventFilter(this);
+    UpdateShade();
+}
+
+QRect BackgroundImage::shadeRect() const
+{
+    return shadeRect_;
+}
+
+void BackgroundImage::UpdateShade()
+{
+    QRect rect;
+    if (shaded_ && shaded_->isVisibleTo(window()) && shaded_->window() == window()) {
+        // An oval whose even middle (six tenths of its size) holds the
+        // widget's whole face.
+        const QRect face(mapFrom(window(), shaded_->mapTo(window(), QPoint(0, 0))),
+                         shaded_->size());
+        const QPointF c = QRectF(face).center();
+        const double rx = face.width() / 2.0 * M_SQRT2 / 0.6;
+        const double ry = face.height() / 2.0 * M_SQRT2 / 0.6;
+        rect = QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).toAlignedRect();
+    }
+    if (rect == shadeRect_)
+        return;
+    update(shadeRect_);
+    shadeRect_ = rect;
+    update(shadeRect_);
+}
+
+bool BackgroundImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == shaded_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            UpdateShade();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 FlatSpeedButton::FlatSpeedButton(QWidget *parent) : QAbstractButton(parent)

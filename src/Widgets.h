@@ -3,56 +3,85 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
-#include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
-// A picture stretched over the whole widget. Only the copy scaled to the
-// widget's size is kept, so a repaint only draws it.
+// The PNG image in `path`, read by the toolkit's own reader; null when it
+// cannot be read. Named as PNG, the image is never shown to the image format
+// plugins, which would each be loaded to be asked whether they read it.
+QImage ReadPng(const QString &path);
+
+// The background picture, stretched over the whole widget. It is kept as
+// four pieces (see tools/make-artwork.sh): the two side borders, the bottom
+// border and the field between them, reduced to a few columns since it
+// changes slowly from left to right. The pieces are scaled to the widget's
+// size once and each paint draws only what it covers of them, the field
+// stretched sideways on the way; so the picture costs a fraction of one
+// decoded copy at the screen's size and looks the same.
 //
-// setImageResource() decodes the picture, and scales it to the size the
-// widget will most likely be shown at (its screen's), on a thread of its own
-// (on Windows at once), while the caller goes on building the window; the
-// first paint waits for it, so the picture is there from the first frame. When
-// the widget turns out to have another size, the picture is decoded again from
-// the resource and scaled to it at the next paint. Sizes the widget has only
-// while hidden never cost a scaling.
+// setImageResource() decodes and scales the pieces for the size the widget
+// will most likely be shown at (its screen's), on a thread of its own (on
+// Windows at once), while the caller goes on building the window; the first
+// paint waits for them, so the picture is there from the first frame. When
+// the widget turns out to have another size, they are made again for it at
+// the next paint. Sizes the widget has only while hidden never cost a scaling.
 class BackgroundImage : public QWidget {
     Q_OBJECT
 public:
     explicit BackgroundImage(QWidget *parent = nullptr);
     ~BackgroundImage() override;
 
-    // The picture in the resource `path`, or `path2x` (drawn at twice the
-    // density) on a screen with more than one device pixel to a pixel.
-    void setImageResource(const QString &path, const QString &path2x = QString());
-    // A picture given as it is; it is kept as well, to scale from.
-    void setImage(const QImage &image);
-
-    // The picture as drawn at the widget's current size (scaled now if that
-    // has not been done yet); null without a picture or without a size.
-    const QPixmap &scaledPixmap() const;
+    // The picture whose pieces are the resources `prefix` + "-left.png",
+    // "-right.png", "-bottom.png" and "-field.png", or those of `prefix2x`
+    // (drawn at twice the density) on a screen with more than one device
+    // pixel to a pixel. Without all four pieces the widget is drawn in its
+    // palette's window colour.
+    void setImageResource(const QString &prefix, const QString &prefix2x = QString());
     // Whether a picture has been set.
     bool hasPicture() const;
+    // Whether the picture is ready to be drawn at the widget's current size
+    // (its pieces are scaled now if that has not been done yet); false
+    // without a picture, with pieces missing, or without a size.
+    bool isPictureReady() const;
+    // The whole picture at the widget's current size in device pixels, as it
+    // is painted (without the shade); null when it is not ready.
+    QImage picture() const;
+
+    // A darker field under `widget`, which shares this widget's window, so that
+    // a light caption on a light part of the picture still reads; it follows
+    // the widget as it moves. Null for none.
+    void setShadeUnder(QWidget *widget);
+    // The area of that field, in this widget's coordinates (empty for none).
+    QRect shadeRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Pieces;
     struct Decode;
+    static std::unique_ptr<Pieces> PiecesAt(const QString &prefix, QSize target,
+                                            const std::atomic<bool> *cancelled);
     void StartDecode(QSize target);
     void FinishDecode() const;
-    void EnsureScaled() const;
-    QString ResourcePath() const;
+    const Pieces *EnsurePieces() const;
+    QString ResourcePrefix() const;
+    void Draw(QPainter &painter, const QRect &area) const;
+    void UpdateShade();
 
-    QString path_;
-    QString path2x_;
-    QImage image_; // only for pictures given by setImage()
+    QString prefix_;
+    QString prefix2x_;
     mutable std::unique_ptr<Decode> decode_;
-    mutable QPixmap scaled_;
+    mutable std::unique_ptr<Pieces> pieces_;
+    mutable bool missing_ = false; // a piece could not be read
+    QPointer<QWidget> shaded_;
+    QRect shadeRect_;
 };
 
 // A button that draws only its caption over whatever is behind it: a thin

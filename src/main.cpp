@@ -3,9 +3,11 @@
 #include "Look.h"
 #include "Main.h"
 #include "Startup.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -52,7 +54,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
     InstallToolkitTranslation();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);

@@ -10,12 +10,14 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using engine::Control;
 
@@ -63,6 +65,68 @@ QRect InkRect(QWidget *widget)
             if (qGray(image.pixel(x, y)) > 128)
                 ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+
+// The background picture put together from its pieces at its own size: the
+// field stretched sideways from its columns, the borders over it.
+QImage WholePicture(const QString &prefix)
+{
+    const QImage left(prefix + QStringLiteral("-left.png"));
+    const QImage right(prefix + QStringLiteral("-right.png"));
+    const QImage bottom(prefix + QStringLiteral("-bottom.png"));
+    const QImage field(prefix + QStringLiteral("-field.png"));
+    if (left.isNull() || right.isNull() || bottom.isNull() || field.isNull())
+        return {};
+    const QSize size(bottom.width(), left.height());
+    QImage whole = field.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&whole);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(size.width() - right.width(), 0, right);
+    painter.drawImage(0, size.height() - bottom.height(), bottom);
+    return whole;
+}
+
+struct Difference {
+    int largest = 0; // in levels of one colour component
+    double mean = 0;
+    QPoint where;
+};
+
+Difference Compare(const QImage &a, const QImage &b)
+{
+    Difference d;
+    if (a.size() != b.size())
+        return {255, 255, {}};
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const int diff = std::max({std::abs(qRed(p[column]) - qRed(q[column])),
+                                       std::abs(qGreen(p[column]) - qGreen(q[column])),
+                                       std::abs(qBlue(p[column]) - qBlue(q[column]))});
+            sum += diff;
+            if (diff > d.largest) {
+                d.largest = diff;
+                d.where = {column, row};
+            }
+        }
+    }
+    d.mean = sum / (double(x.width()) * x.height());
+    return d;
+}
+
+// WCAG's relative luminance of an sRGB colour.
+double RelativeLuminance(const QColor &c)
+{
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
 // A toolkit text is Russian when its words, without the mnemonic mark and the
@@ -133,7 +197,7 @@ private slots:
         QCOMPARE(w.Edit1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), w.Edit1);
         QVERIFY(!w.Timer1->isActive());
-        QVERIFY(!w.Back->scaledPixmap().isNull());
+        QVERIFY(w.Back->isPictureReady());
         QCOMPARE(w.Back->geometry(), w.rect());
     }
 
@@ -539,60 +603,125 @@ private slots:
         QCOMPARE(w.Edit1->geometry(), QRect(382, 528, 281, 26));
         QCOMPARE(w.Panel1->geometry(), QRect(255, 299, 513, 217));
         QCOMPARE(w.Back->geometry(), QRect(0, 0, 1024, 768));
-        QCOMPARE(w.Back->scaledPixmap().size(), QSize(1024, 768) * w.devicePixelRatioF());
+        QCOMPARE(w.Back->picture().size(), QSize(1024, 768) * w.devicePixelRatioF());
         // Children of the result panel keep their places inside it.
         QCOMPARE(w.Button3->geometry(), QRect(176, 180, 161, 25));
     }
 
-    // The background drawn at each size the window is shown at is the picture
-    // scaled to that size, not a copy left from an earlier size.
+    // The background at each size the window is shown at is the whole picture
+    // scaled to that size, not a copy left from an earlier size: the pieces
+    // put together at the picture's own size and scaled as one image are what
+    // the widget draws, with no seam where the pieces meet (the field is
+    // stretched sideways from its columns in both, a little differently). Painting
+    // only a part of the widget draws that part of the same picture.
     void backgroundFollowsTheWindowSize()
     {
+        const QImage whole = WholePicture(QStringLiteral(":/background"));
+        QCOMPARE(whole.size(), QSize(1024, 768));
         Program p;
         TFrmMain &w = *p.FrmMain;
         w.setWindowState(Qt::WindowNoState);
-        const QImage source(QStringLiteral(":/background.jpg"));
-        QVERIFY(!source.isNull());
-        for (const QSize size : {QSize(1024, 768), QSize(640, 360), QSize(1024, 768)}) {
+        for (const QSize size : {QSize(1024, 768), QSize(800, 600), QSize(1920, 1080),
+                                 QSize(1366, 768), QSize(1280, 1024), QSize(2560, 1440),
+                                 QSize(1024, 768)}) {
             w.resize(size);
             QTRY_COMPARE(w.size(), size);
             QCOMPARE(w.Back->size(), size);
-            const QImage drawn = w.Back->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QImage expected = size == source.size()
-                                  ? source
-                                  : source.scaled(size, Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
+            const QImage drawn = w.Back->picture();
+            const QImage expected = size == whole.size()
+                                        ? whole
+                                        : whole.scaled(size, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation);
             QCOMPARE(drawn.size(), size);
-            QVERIFY2(drawn == expected.convertToFormat(QImage::Format_RGB32),
-                     qPrintable(QStringLiteral("wrong picture at %1x%2")
+            const Difference d = Compare(drawn, expected);
+            // At the picture's own size nothing is scaled; elsewhere each piece is
+            // scaled on its own to whole pixels, which moves a sharp line of it
+            // by less than a fifth of a pixel.
+            const bool own = size == whole.size();
+            QVERIFY2(d.largest <= (own ? 3 : 40) && d.mean < (own ? 0.5 : 0.8),
+                     qPrintable(QStringLiteral("picture at %1x%2 differs by up to %3 (mean %4) "
+                                               "at %5,%6")
                                     .arg(size.width())
-                                    .arg(size.height())));
-            QCOMPARE(w.Back->scaledPixmap().size(), size);
+                                    .arg(size.height())
+                                    .arg(d.largest)
+                                    .arg(d.mean)
+                                    .arg(d.where.x())
+                                    .arg(d.where.y())));
+            // Parts painted on their own, across the seams of the pieces and
+            // away from the shade under "[@]".
+            const QRect shade = w.Back->shadeRect();
+            for (const QRect part : {QRect(0, 0, 50, size.height()),
+                                     QRect(size.width() / 3, size.height() - 90, 97, 90),
+                                     QRect(size.width() - 61, 10, 61, 100),
+                                     QRect(101, 99, 203, 157)}) {
+                QVERIFY(!part.intersects(shade));
+                const QImage painted =
+                    w.Back->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+                QVERIFY2(painted == drawn.copy(part),
+                         qPrintable(QStringLiteral("part %1,%2 %3x%4 at %5x%6")
+                                        .arg(part.x())
+                                        .arg(part.y())
+                                        .arg(part.width())
+                                        .arg(part.height())
+                                        .arg(size.width())
+                                        .arg(size.height())));
+            }
         }
     }
 
-    // Pictures still being decoded when their widget goes, with and without
-    // a window around them, and a widget that never gets a size.
-    void backgroundGoneBeforeDecodedIsSafe()
+    // The white caption of "[@]" reads on the picture wherever the window's
+    // size puts it: the lightest pixel behind its text against white is at
+    // least 4.5 : 1 (WCAG AA for text of its size).
+    void aboutButtonCaptionHasContrast_data()
     {
-        for (int i = 0; i < 8; ++i) {
-            auto *back = new BackgroundImage;
-            back->setImageResource(QStringLiteral(":/background.jpg"),
-                                   QStringLiteral(":/background@2x.jpg"));
-            if (i % 2)
-                back->setImageResource(QStringLiteral(":/background.jpg"));
-            delete back;
-        }
-        for (int i = 0; i < 3; ++i) {
-            TFrmMain window;
-            QVERIFY(window.Back->hasPicture());
-        }
-        BackgroundImage unsized;
-        unsized.setImageResource(QStringLiteral(":/background.jpg"));
-        unsized.resize(0, 0);
-        QVERIFY(unsized.scaledPixmap().isNull());
-        unsized.resize(40, 30);
-        QCOMPARE(unsized.scaledPixmap().size(), QSize(40, 30));
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024),
+                                 QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void aboutButtonCaptionHasContrast()
+    {
+        QFETCH(QSize, size);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        w.setWindowState(Qt::WindowNoState);
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        QCOMPARE(w.SpeedButton3->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        // The caption's own box: the line's height, the text's width, centred.
+        const QRect caption = w.SpeedButton3->captionRect();
+        const int textWidth = w.SpeedButton3->fontMetrics().horizontalAdvance(w.SpeedButton3->text());
+        const QRect text(caption.center().x() - textWidth / 2, caption.top(), textWidth,
+                         caption.height());
+        const QRect behind(w.Back->mapFrom(&w, w.SpeedButton3->mapTo(&w, text.topLeft())),
+                           text.size());
+        const QImage image = w.Back->grab(behind).toImage();
+        QVERIFY(!image.isNull());
+        double lightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                lightest = std::max(lightest, RelativeLuminance(image.pixelColor(x, y)));
+        const double contrast = 1.05 / (lightest + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 : 1").arg(contrast)));
+        // The shade stays near the button.
+        const QRect shade = w.Back->shadeRect();
+        QVERIFY(shade.contains(behind));
+        QVERIFY(shade.width() < 3 * w.SpeedButton3->width());
+    }
+
+    // Without its pieces the picture is not drawn: the window's colour shows and
+    // nothing else changes.
+    void backgroundWithoutItsPiecesIsPlain()
+    {
+        BackgroundImage back;
+        back.setImageResource(QStringLiteral(":/no-such-picture"));
+        back.resize(64, 48);
+        QVERIFY(back.hasPicture());
+        QVERIFY(!back.isPictureReady());
+        QVERIFY(back.picture().isNull());
+        const QImage shown = back.grab().toImage();
+        QCOMPARE(shown.pixelColor(10, 10), back.palette().color(QPalette::Window));
     }
 
     void questionTextAlwaysShowsWhole_data()

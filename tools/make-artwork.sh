@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Draws the program's artwork into resources/:
-#   background.jpg  main window background, 1024 x 768 baseline JPEG: a lined
-#                   blue field framed by dark brushed-metal borders on the
+#   background-*.png  the main window background, a 1024 x 768 picture kept as
+#                   four pieces that the program puts together at any size: a
+#                   lined blue field framed by dark brushed-metal borders on the
 #                   left, right and bottom, with an emblem and lettering in the
 #                   upper part of the bottom border at its centre (the bottom
 #                   border carries the name, the progress bar and the flat
 #                   buttons; the field takes the title, the question text, the
-#                   clock and the push buttons);
-#   background@2x.jpg  the same at 2048 x 1536, for screens with two device
+#                   clock and the push buttons). The pieces:
+#                     background-left.png, background-right.png  the side
+#                       borders with the shaded edge of the field beside them,
+#                       the picture's whole height;
+#                     background-bottom.png  the bottom border with the emblem,
+#                       the field's shaded lower edge and its rounded corners,
+#                       the picture's whole width;
+#                     background-field.png  the field between them reduced to
+#                       64 columns (it changes slowly from left to right) at the
+#                       picture's whole height, so its lines stay sharp;
+#                   every piece is lossless, so where they overlap they agree;
+#   background@2x-*.png  the same at 2048 x 1536, for screens with two device
 #                   pixels to a pixel (drawn at that size, not enlarged);
 #   icons/N.png     the application icon rendered from icon.svg (drawn by
 #                   hand, an open book on a stack of books) at N = 16, 22, 24,
@@ -44,11 +55,12 @@ trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 
 # ---------------------------------------------------------------- background
-# draw_background S FILE: the picture at S times the density (1: 1024 x 768,
-# 2: 2048 x 1536 for screens with two device pixels to a pixel). Every length
-# below is in pixels of the 1024 x 768 picture and multiplied by S.
+# draw_background S PREFIX: the pieces of the picture at S times the density
+# (1: 1024 x 768, 2: 2048 x 1536 for screens with two device pixels to a
+# pixel), as PREFIX-left.png and so on. Every length below is in pixels of the
+# 1024 x 768 picture and multiplied by S.
 draw_background() {
-local S=$1 FILE=$2
+local S=$1 PREFIX=$2
 # The centre of a line S pixels wide whose first pixel is $1 (S is 1 or 2).
 at() { if [ "$S" -eq 1 ]; then echo "$1"; else echo "$1.5"; fi; }
 local W=$((1024 * S)) H=$((768 * S))
@@ -188,15 +200,27 @@ BADGE_W=$(im "$TMP/badge.png" -format '%w' info:)
 BADGE_H=$(im "$TMP/badge.png" -format '%h' info:)
 im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
    -geometry +$(((W - BADGE_W) / 2))+$((BADGE_Y - BADGE_H / 2)) \
-   -compose Over -composite \
-   -strip -colorspace sRGB -type TrueColor \
-   -interlace none -sampling-factor 2x2,1x1,1x1 \
-   -units PixelsPerInch -density 96 -quality 91 \
-   "$FILE"
+   -compose Over -composite "$TMP/whole.png"
+
+# The pieces. Outside them the picture is the lined field and nothing else: the
+# shade along the field's edges fades out within 30 pixels of the metal (less
+# than a third of a level of difference beyond), and the field is cut to 64
+# columns, each the mean of 16 (the vignette moves less than half a level
+# between what a column holds and what is drawn from two of them).
+local EDGE=$((32 * S))            # width of the side pieces
+local BOTTOM=$((74 * S))          # height of the bottom piece: from 694 down
+piece() { im "$TMP/whole.png" -crop "$1" +repage -strip -colorspace sRGB -type TrueColor \
+             -define png:exclude-chunks=date,time -define png:compression-level=9 "PNG24:$2"; }
+piece "${EDGE}x${H}+0+0" "$PREFIX-left.png"
+piece "${EDGE}x${H}+$((W - EDGE))+0" "$PREFIX-right.png"
+piece "${W}x${BOTTOM}+0+$((H - BOTTOM))" "$PREFIX-bottom.png"
+im "$TMP/field1.png" -filter Box -resize "64x${H}!" -strip -colorspace sRGB -type TrueColor \
+   -define png:exclude-chunks=date,time -define png:compression-level=9 \
+   "PNG24:$PREFIX-field.png"
 }
 
-draw_background 1 "$OUT/background.jpg"
-draw_background 2 "$OUT/background@2x.jpg"
+draw_background 1 "$OUT/background"
+draw_background 2 "$OUT/background@2x"
 
 # ---------------------------------------------------------------------- icon
 # The icon is drawn by hand as resources/icon.svg; its straight edges lie on a
