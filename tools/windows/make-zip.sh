@@ -46,7 +46,7 @@ for lib in Qt6Core Qt6Gui Qt6Widgets; do
 done
 while read -r dll; do cp "$dll" "$app/"; done < <(mingw_runtime_dlls)
 cp "$qt/plugins/platforms/qwindows.dll" "$app/platforms/"
-cp "$qt/plugins/imageformats/qjpeg.dll" "$qt/plugins/imageformats/qico.dll" "$app/imageformats/"
+cp "$qt/plugins/imageformats/qico.dll" "$app/imageformats/"
 shopt -s nullglob
 styles=("$qt"/plugins/styles/*.dll)
 shopt -u nullglob
