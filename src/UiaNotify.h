@@ -12,3 +12,9 @@ class QWidget;
 // functions are missing, no client listens, the window has no native handle
 // yet, or a call fails. Never blocks on a client.
 bool RaiseUiaNotification(QWidget *widget, const QString &text);
+
+// For the tests: makes the element a notification of `text` on the window of
+// `widget` is raised on and asks it what a screen reader would ask (its
+// interfaces, name, type, options and host). Returns whether every answer is
+// right.
+bool SpeechProviderAnswers(QWidget *widget, const QString &text);

@@ -369,6 +369,9 @@ private slots:
         QWidget unshown;
         QVERIFY(!RaiseUiaNotification(&unshown, QStringLiteral("Проверка")));
         QVERIFY(!unshown.windowHandle());
+        // The element the notification is raised on answers as a named text
+        // element hosted by the window, also where the call itself is missing.
+        QVERIFY(SpeechProviderAnswers(&w, QStringLiteral("Осталось двадцать пять минут.")));
 
         PressKey(&w, Qt::Key_F3);
         QVERIFY(said.last().contains(QStringLiteral("двадцать пять минут")));
