@@ -1,6 +1,9 @@
 #include "Accessibility.h"
 
 #include "Widgets.h"
+#ifdef Q_OS_WIN
+#include "UiaNotify.h"
+#endif
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -197,6 +200,11 @@ void Speaker::Say(const QString &text)
         QAccessibleEvent event(voice_, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&event);
     }
+#ifdef Q_OS_WIN
+    // Qt's UI Automation bridge has no notification of its own; the window
+    // raises one for Windows screen readers.
+    RaiseUiaNotification(voice_, text);
+#endif
     emit Said(text);
 }
 

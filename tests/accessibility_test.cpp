@@ -7,6 +7,9 @@
 #include "bank/BankReader.h"
 #include "TextFit.h"
 #include "UiTestSupport.h"
+#ifdef Q_OS_WIN
+#include "UiaNotify.h"
+#endif
 
 #include <QAccessible>
 #include <QFile>
@@ -348,6 +351,33 @@ private slots:
         QVERIFY(p.NoControlFocused());
         QCOMPARE(w.Panel2->text(), QStringLiteral("25:00"));
     }
+
+#ifdef Q_OS_WIN
+    // The UI Automation notification on the shown window is raised or not
+    // (not where uiautomationcore.dll lacks it, as in Wine 8, or no client
+    // listens) without harm; a window without a native handle is not given
+    // one, and the speaker goes on speaking either way.
+    void uiaNotificationFailsSafely()
+    {
+        Program p;
+        Listen(p);
+        TFrmMain &w = *p.FrmMain;
+        const bool raised = RaiseUiaNotification(&w, QStringLiteral("Осталось двадцать пять минут."));
+        qInfo("UI Automation notification raised: %s", raised ? "yes" : "no");
+        QVERIFY(!RaiseUiaNotification(&w, QString()));
+        QVERIFY(!RaiseUiaNotification(nullptr, QStringLiteral("Проверка")));
+        QWidget unshown;
+        QVERIFY(!RaiseUiaNotification(&unshown, QStringLiteral("Проверка")));
+        QVERIFY(!unshown.windowHandle());
+        // The element the notification is raised on answers as a named text
+        // element hosted by the window, also where the call itself is missing.
+        QVERIFY(SpeechProviderAnswers(&w, QStringLiteral("Осталось двадцать пять минут.")));
+
+        PressKey(&w, Qt::Key_F3);
+        QVERIFY(said.last().contains(QStringLiteral("двадцать пять минут")));
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+    }
+#endif
 
     void keysPressTheFlatButtons()
     {
