@@ -41,6 +41,15 @@ QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> held;
 std::future<void> fontsLoading;
 
+#ifdef Q_OS_WIN
+// What a user on Windows can do about a start-up failure: the program's
+// folder was unpacked incompletely or damaged.
+const QByteArray kUnpackAgain =
+    QStringLiteral("Распакуйте архив программы заново, целиком, в новую папку и запустите "
+                   "english-test.exe оттуда.")
+        .toUtf8();
+#endif
+
 // The line on the error output; on Windows, where a program with windows has
 // no console and no one would see that, in a message box as well, with the
 // window's title as its caption.
@@ -64,10 +73,9 @@ QByteArray DisplayProblem()
     // Windows always has its window system: what fails is the plugin that
     // connects to it, from the folder the program was unpacked into.
     return QStringLiteral("Программа не может открыть окно: в папке platforms рядом с "
-                          "english-test.exe нет исправного файла qwindows.dll. Распакуйте "
-                          "архив программы заново, целиком, в новую папку и запустите "
-                          "english-test.exe оттуда.")
-        .toUtf8();
+                          "english-test.exe нет исправного файла qwindows.dll. ")
+               .toUtf8() +
+           kUnpackAgain;
 #else
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     const QByteArray x11 = qgetenv("DISPLAY");
@@ -183,9 +191,9 @@ bool FontsUsable()
 #elif defined(Q_OS_WIN)
     // The program carries its own fonts: without any, its file is damaged.
     Say(QStringLiteral("Не найден ни один шрифт с русскими буквами, и прочитать тексты "
-                       "теста было бы нельзя. Распакуйте архив программы заново, целиком, "
-                       "в новую папку и запустите english-test.exe оттуда.")
-            .toUtf8());
+                       "теста было бы нельзя. ")
+            .toUtf8() +
+        kUnpackAgain);
 #else
     Say("no font with Cyrillic letters is available, so no text could be read; install one "
         "and start the program again");
