@@ -20,7 +20,8 @@
 
 #include "About.h"
 #include "Main.h"
-#include "ProgramStart.h"
+#include "Startup.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -201,10 +202,11 @@ void Box(const std::function<void()> &open)
 
 int main(int argc, char *argv[])
 {
-    bench::BeforeApplication();
+    if (!startup::BeforeApplication())
+        return 1;
     FrameApp application(argc, argv);
     app = &application;
-    if (!bench::AfterApplication())
+    if (!startup::AfterApplication())
         return 1;
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);

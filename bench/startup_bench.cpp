@@ -31,7 +31,7 @@
 #ifdef BENCH_MAIN_WINDOW
 #include "About.h"
 #include "Main.h"
-#include "ProgramStart.h"
+#include "Startup.h"
 #include "Widgets.h"
 #endif
 
@@ -152,9 +152,10 @@ private:
 int main(int argc, char *argv[])
 {
 #ifdef BENCH_MAIN_WINDOW
-    bench::BeforeApplication();
+    if (!startup::BeforeApplication())
+        return 1;
     QApplication app(argc, argv);
-    if (!bench::AfterApplication())
+    if (!startup::AfterApplication())
         return 1;
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);

@@ -1,12 +1,19 @@
 #include "Startup.h"
 
 #include "Fonts.h"
+#include "Look.h"
+#include "Widgets.h"
 
+#include "Fonts.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibrary>
 #include <QList>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
@@ -210,6 +217,30 @@ void ReleaseToolkitMessages()
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
         qt_message_output(m.type, context, m.text);
     }
+}
+
+bool BeforeApplication()
+{
+    if (!WindowSystemUsable())
+        return false;
+    StartLoadingFonts();
+    // A display that cannot be opened, or no font to draw the texts with, is
+    // said in one line too.
+    HoldToolkitMessages();
+    return true;
+}
+
+bool AfterApplication()
+{
+    RegisterStandInFonts();
+    if (!FontsUsable())
+        return false;
+    ReleaseToolkitMessages();
+    QApplication::setApplicationName(QStringLiteral("english-test"));
+    ApplyClassicLook();
+    InstallToolkitTranslation();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
+    return true;
 }
 
 } // namespace startup

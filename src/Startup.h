@@ -37,6 +37,16 @@ bool FontsUsable();
 // ones straight through.
 void ReleaseToolkitMessages();
 
+// The program's steps around making the application object, in their order,
+// for the program and for the benchmarks that start its real window.
+// Before it: the checks and the early work above; false when the program
+// must stop (already said why).
+bool BeforeApplication();
+// After it: the stand-in fonts and their check, the held messages let out, the
+// application's name, look, Russian toolkit texts and icon; false when no
+// usable font was found (already said why).
+bool AfterApplication();
+
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // The command that starts the program on a virtual X screen, as it works when
 // typed: the program's own path unless PATH finds it, and the packages to

@@ -1,13 +1,8 @@
 #include "About.h"
-#include "Fonts.h"
-#include "Look.h"
 #include "Main.h"
 #include "Startup.h"
-#include "Widgets.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 #include <cstdio>
 
@@ -40,21 +35,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (!startup::WindowSystemUsable())
+    if (!startup::BeforeApplication())
         return 1;
-    startup::StartLoadingFonts();
-    // A display that cannot be opened, or no font to draw the texts with, is
-    // said in one line too.
-    startup::HoldToolkitMessages();
     QApplication app(argc, argv);
-    RegisterStandInFonts();
-    if (!startup::FontsUsable())
+    if (!startup::AfterApplication())
         return 1;
-    startup::ReleaseToolkitMessages();
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    ApplyClassicLook();
-    InstallToolkitTranslation();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
