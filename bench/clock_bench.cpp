@@ -12,9 +12,9 @@
 
 #include "BenchSupport.h"
 
-#include "About.h"
-#include "Main.h"
-#include "Widgets.h"
+#include "windows/About.h"
+#include "windows/Main.h"
+#include "forms/Widgets.h"
 #include "engine/TestEngine.h"
 
 #include <QApplication>

@@ -18,10 +18,10 @@
 
 #include "BenchSupport.h"
 
-#include "About.h"
-#include "Main.h"
-#include "Startup.h"
-#include "Widgets.h"
+#include "windows/About.h"
+#include "windows/Main.h"
+#include "platform/Startup.h"
+#include "forms/Widgets.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -29,10 +29,10 @@
 #include <QWidget>
 
 #ifdef BENCH_MAIN_WINDOW
-#include "About.h"
-#include "Main.h"
-#include "Startup.h"
-#include "Widgets.h"
+#include "windows/About.h"
+#include "windows/Main.h"
+#include "platform/Startup.h"
+#include "forms/Widgets.h"
 #endif
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

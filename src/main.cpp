@@ -1,6 +1,6 @@
-#include "About.h"
-#include "Main.h"
-#include "Startup.h"
+#include "windows/About.h"
+#include "windows/Main.h"
+#include "platform/Startup.h"
 
 #include <QApplication>
 

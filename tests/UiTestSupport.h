@@ -1,8 +1,8 @@
 #pragma once
 
-#include "About.h"
-#include "Main.h"
-#include "Widgets.h"
+#include "windows/About.h"
+#include "windows/Main.h"
+#include "forms/Widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The about box: opened from every screen, closed by its button, the clock paused.
-#include "Look.h"
+#include "platform/Look.h"
 #include "UiTestSupport.h"
 
 #include <QPlainTextEdit>

@@ -1,14 +1,14 @@
 // What a screen reader finds in the windows, what the program says to it, and
 // the keys that stand in for the mouse.
-#include "Accessibility.h"
-#include "Fonts.h"
-#include "Look.h"
-#include "Forms.h"
+#include "access/Accessibility.h"
+#include "platform/Fonts.h"
+#include "platform/Look.h"
+#include "forms/Forms.h"
 #include "bank/BankReader.h"
-#include "TextFit.h"
+#include "forms/TextFit.h"
 #include "UiTestSupport.h"
 #ifdef Q_OS_WIN
-#include "UiaNotify.h"
+#include "access/UiaNotify.h"
 #endif
 
 #include <QAccessible>

@@ -1,9 +1,9 @@
 // Keys held down: the rule that tells a new press from a repeat, and the real
 // windows fed with key events as the window system delivers them, repeats
 // included.
-#include "Accessibility.h"
-#include "HeldKeys.h"
-#include "Look.h"
+#include "access/Accessibility.h"
+#include "access/HeldKeys.h"
+#include "platform/Look.h"
 #include "UiTestSupport.h"
 
 #include <QGuiApplication>

@@ -6,12 +6,12 @@
 // size one that gives the window the layout of 96 dpi on that screen, and one
 // for each setting; each window is put on its screen, so the settings and the
 // sizes meet in one table. Run with QT_SCALE_FACTOR=2 it tries that setting.
-#include "Forms.h"
-#include "Look.h"
-#include "MessageBoxes.h"
-#include "TextFit.h"
+#include "forms/Forms.h"
+#include "platform/Look.h"
+#include "windows/MessageBoxes.h"
+#include "forms/TextFit.h"
 #include "UiTestSupport.h"
-#include "Zoom.h"
+#include "forms/Zoom.h"
 
 #include <QAbstractButton>
 #include <QDir>

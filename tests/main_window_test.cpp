@@ -1,11 +1,11 @@
 // The real main window, driven headless as a test taker would drive it.
-#include "Anchors.h"
-#include "Fonts.h"
-#include "Forms.h"
-#include "Look.h"
-#include "MessageBoxes.h"
+#include "forms/Anchors.h"
+#include "platform/Fonts.h"
+#include "forms/Forms.h"
+#include "platform/Look.h"
+#include "windows/MessageBoxes.h"
 #include "UiTestSupport.h"
-#include "Widgets.h"
+#include "forms/Widgets.h"
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>

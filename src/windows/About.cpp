@@ -1,9 +1,9 @@
-#include "About.h"
+#include "windows/About.h"
 
-#include "Accessibility.h"
+#include "access/Accessibility.h"
 #include "Credits.h"
-#include "Forms.h"
-#include "Zoom.h"
+#include "forms/Forms.h"
+#include "forms/Zoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "UiaNotify.h"
+#include "access/UiaNotify.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Anchors.h"
-#include "Zoom.h"
+#include "forms/Anchors.h"
+#include "forms/Zoom.h"
 
 #include <QColor>
 #include <QRect>

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "Form.h"
+#include "forms/Form.h"
 
 #include <memory>
 

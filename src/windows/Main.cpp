@@ -1,14 +1,14 @@
-#include "Main.h"
+#include "windows/Main.h"
 
-#include "About.h"
-#include "Accessibility.h"
-#include "Fonts.h"
-#include "Forms.h"
-#include "HeldKeys.h"
-#include "MessageBoxes.h"
-#include "TextFit.h"
-#include "Widgets.h"
-#include "Zoom.h"
+#include "windows/About.h"
+#include "access/Accessibility.h"
+#include "platform/Fonts.h"
+#include "forms/Forms.h"
+#include "access/HeldKeys.h"
+#include "windows/MessageBoxes.h"
+#include "forms/TextFit.h"
+#include "forms/Widgets.h"
+#include "forms/Zoom.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "forms/Form.h"
 
 // The two windows as data: every control's kind, place, anchors, font,
 // colours, alignment, wrapping, caption and accessible name (Forms.cpp).

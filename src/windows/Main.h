@@ -2,8 +2,8 @@
 
 #include "engine/TestEngine.h"
 #include "engine/View.h"
-#include "Form.h"
-#include "TextFit.h"
+#include "forms/Form.h"
+#include "forms/TextFit.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "HeldKeys.h"
+#include "access/HeldKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "forms/Form.h"
 
-#include "Accessibility.h"
-#include "Fonts.h"
-#include "Widgets.h"
-#include "Zoom.h"
+#include "access/Accessibility.h"
+#include "platform/Fonts.h"
+#include "forms/Widgets.h"
+#include "forms/Zoom.h"
 
 #include <QFile>
 #include <QLabel>

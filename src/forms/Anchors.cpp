@@ -1,4 +1,4 @@
-#include "Anchors.h"
+#include "forms/Anchors.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "Accessibility.h"
+#include "access/Accessibility.h"
 
-#include "Widgets.h"
+#include "forms/Widgets.h"
 #ifdef Q_OS_WIN
-#include "UiaNotify.h"
+#include "access/UiaNotify.h"
 #endif
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "Zoom.h"
+#include "forms/Zoom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TextFit.h"
+#include "forms/TextFit.h"
 
 #include "bank/BankReader.h"
 

@@ -1,4 +1,4 @@
-#include "Widgets.h"
+#include "forms/Widgets.h"
 
 #include <QImageReader>
 #include <QPaintEvent>

@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include "forms/Forms.h"
 
 #include "engine/TestEngine.h"
 #include "engine/View.h"

@@ -1,10 +1,10 @@
-#include "Startup.h"
+#include "platform/Startup.h"
 
-#include "Fonts.h"
-#include "Look.h"
-#include "Widgets.h"
+#include "platform/Fonts.h"
+#include "platform/Look.h"
+#include "forms/Widgets.h"
 
-#include "Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QByteArray>
