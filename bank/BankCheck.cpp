@@ -1,6 +1,7 @@
 #include "bank/BankCheck.h"
 
 #include "bank/BankReader.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,52 +40,11 @@ std::string Quoted(const std::string &text)
     return "\"" + text + "\"";
 }
 
-// Decodes the UTF-8 character at text[i]. Returns its length, or 0 when the
-// bytes there are not valid UTF-8 (overlong forms and surrogates included).
-std::size_t DecodeAt(const std::string &text, std::size_t i, char32_t &cp)
-{
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        cp = c & 0x1F;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        cp = c & 0x0F;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        cp = c & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 // Characters that would not show as text or would split the line differently
-// in the program: C0 and C1 controls, DEL, the Unicode line and paragraph
-// separators and a byte order mark inside the text.
+// in the program, and a byte order mark inside the text.
 bool IsControl(char32_t cp)
 {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
-           cp == 0xFEFF;
+    return utf8::IsControl(cp) || cp == utf8::kByteOrderMark;
 }
 
 bool IsDash(char32_t cp)
@@ -105,7 +65,7 @@ std::string SeparatorSlip(const std::string &line)
     std::u32string cps;
     for (std::size_t i = 0; i < line.size();) {
         char32_t cp = 0;
-        const std::size_t length = DecodeAt(line, i, cp);
+        const std::size_t length = utf8::DecodeAt(line, i, cp);
         if (length == 0)
             return {};
         cps.push_back(cp);
@@ -201,9 +161,9 @@ private:
     // saved with CRLF line ends gives one finding, not one for every separator.
     void CheckCharacters()
     {
-        if (!lines_.empty() && lines_[0].rfind("\xEF\xBB\xBF", 0) == 0) {
+        if (!lines_.empty() && lines_[0].starts_with(utf8::kByteOrderMarkBytes)) {
             Add(0, "byte order mark at the start of the file; save it as UTF-8 without one");
-            lines_[0].erase(0, 3);
+            lines_[0].erase(0, utf8::kByteOrderMarkBytes.size());
         }
         int firstCr = -1;
         int crLines = 0;
@@ -225,7 +185,7 @@ private:
             int column = 1;
             for (std::size_t i = 0; i < line.size(); ++column) {
                 char32_t cp = 0;
-                const std::size_t length = DecodeAt(line, i, cp);
+                const std::size_t length = utf8::DecodeAt(line, i, cp);
                 if (length == 0) {
                     lastBadLine = index;
                     if (++badLines <= kBadLinesShown)

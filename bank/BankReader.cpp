@@ -1,23 +1,12 @@
 #include "bank/BankReader.h"
 
+#include "engine/Utf8.h"
+
 #include <cstddef>
 
 namespace bank {
 
 namespace {
-
-// Length in bytes of the UTF-8 character that starts with byte c. A stray
-// continuation byte counts as one character, so a damaged line is still read.
-std::size_t Utf8CharLength(unsigned char c)
-{
-    if (c >= 0xF0 && c <= 0xF7)
-        return 4;
-    if (c >= 0xE0)
-        return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC0)
-        return 2;
-    return 1;
-}
 
 // Takes the line at lineCursor and moves the cursor on. Returns false, and
 // leaves the cursor where it is, once the lines are used up.
@@ -55,8 +44,9 @@ Block ReadNextBlock(const std::vector<std::string> &lines, int &lineCursor)
     while (TakeLine(lines, lineCursor, line) && *line != kSeparator) {
         if (!line->empty() && (*line)[0] == '*')
             block.correctIndex = i;
+        // The marker column is one character; a damaged one is still one.
         const std::size_t marker =
-            line->empty() ? 0 : Utf8CharLength(static_cast<unsigned char>((*line)[0]));
+            line->empty() ? 0 : utf8::LeadLength(static_cast<unsigned char>((*line)[0]));
         block.options.push_back(marker < line->size() ? line->substr(marker) : std::string());
         ++i;
     }

@@ -1,5 +1,7 @@
 #include "engine/TestEngine.h"
 
+#include "engine/Utf8.h"
+
 #include <cmath>
 #include <utility>
 
@@ -24,12 +26,10 @@ const char *const kLastCaption = "Готово!";
 
 bool IsBlankOrControl(char c)
 {
-    return static_cast<unsigned char>(c) <= 32;
+    return utf8::IsBlankOrC0(static_cast<unsigned char>(c));
 }
 
 // Removes characters of code 32 or below from both ends, trailing ones first.
-// Bytes of multi-byte UTF-8 characters are all above 127, so working on bytes
-// never cuts a character.
 std::string Trimmed(std::string text)
 {
     while (!text.empty() && IsBlankOrControl(text.back()))
@@ -171,9 +171,7 @@ void TestEngine::ShowNextQuestion()
 
     CorrectIndex_ = -1;
     const bank::Block block = bank::ReadNextBlock(bankLines_, LineCursor_);
-    view_.SetCaption(Control::L1, "");
-    for (const std::string &line : block.stemLines)
-        view_.SetCaption(Control::L1, view_.Caption(Control::L1) + "\n" + line);
+    view_.SetCaption(Control::L1, block.StemText());
     view_.ClearItems();
     for (const std::string &option : block.options)
         view_.AddItem(option);

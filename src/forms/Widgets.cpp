@@ -1,5 +1,7 @@
 #include "forms/Widgets.h"
 
+#include "engine/Utf8.h"
+
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
@@ -428,15 +430,10 @@ namespace {
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
-bool IsControl(char16_t u)
-{
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
-}
-
 QString ControlsAsBlanks(QString text)
 {
     for (QChar &c : text)
-        if (IsControl(c.unicode()))
+        if (utf8::IsControl(c.unicode()))
             c = QLatin1Char(' ');
     return text;
 }
