@@ -2,15 +2,10 @@
 
 #include "engine/Utf8.h"
 
+#include "ReservedNames.h"
+
 #include <cmath>
 #include <utility>
-
-#ifndef ENGLISH_TEST_FAST_FORWARD_NAME
-#define ENGLISH_TEST_FAST_FORWARD_NAME "Fast forward"
-#endif
-#ifndef ENGLISH_TEST_PEEK_NAME
-#define ENGLISH_TEST_PEEK_NAME "Peek mode"
-#endif
 
 namespace engine {
 
