@@ -41,8 +41,8 @@ IM=/usr/bin/convert
 if [ ! -x "$IM" ]; then
     SUDO=
     [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y imagemagick
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y imagemagick
 fi
 [ -x "$IM" ] || { echo "make-artwork: ImageMagick convert not found" >&2; exit 1; }
 
@@ -231,8 +231,8 @@ RSVG=${RSVG_CONVERT:-/usr/bin/rsvg-convert}
 if [ ! -x "$RSVG" ]; then
     SUDO=
     [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y librsvg2-bin
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y librsvg2-bin
 fi
 [ -x "$RSVG" ] || { echo "make-artwork: rsvg-convert not found" >&2; exit 1; }
 
