@@ -14,27 +14,22 @@
 # differs as much. Fails when any text's ink differs by more than 10 %.
 set -euo pipefail
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 LINUX_PROGRAM SHOTS_FOLDER"
 program=${1:?$usage}
 shots=$(cd "${2:?$usage}" && pwd)
-say() { echo "${0##*/}: $*" >&2; }
+# shellcheck source=common.sh
+. "$root/tools/windows/common.sh"
 
 # The Linux program with the build machine's own fonts and its usual platform.
 # Started directly, so that its id is the window's; stopped on every way out.
 env -u FONTCONFIG_FILE -u QT_QPA_PLATFORM "$program" </dev/null >"$shots/linux-program.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-window=""
-for _ in $(seq 60); do
-  window=$(xdotool search --onlyvisible --pid "$pid" --name '^Тест по английскому$' 2>/dev/null |
-           head -n1 || true)
-  [[ -n "$window" ]] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
+window=$(wait_for_window "$pid" '^Тест по английскому$' 60 --pid "$pid")
 if [[ -z "$window" ]]; then
   cat "$shots/linux-program.log" >&2
-  say "FAILED: the Linux program showed no window"
+  failed "the Linux program showed no window"
   exit 1
 fi
 shot() { timeout 60 import -window root "$shots/linux-$1.png"; }
@@ -68,21 +63,18 @@ ink() {
     -fx 'u<0.45?0.45-u:0' -format '%[fx:round(mean*w*h/0.45)]' info:
 }
 
-fail=0
 # Each text's box at 1024 x 768, inside its control (no border, no frame).
 while read -r box linux windows what; do
   a=$(ink "$shots/$linux" "$box")
   b=$(ink "$shots/$windows" "$box")
   if [[ "$a" -lt 20 ]]; then
-    say "FAILED: no text \"$what\" in $linux ($a)"
-    fail=1
+    failed "no text \"$what\" in $linux ($a)"
     continue
   fi
   percent=$((100 * b / a))
   say "ink of \"$what\": Linux $a, Windows $b ($percent %)"
   if [[ $percent -lt 90 || $percent -gt 110 ]]; then
-    say "FAILED: \"$what\" is drawn with another weight or size on Windows"
-    fail=1
+    failed "\"$what\" is drawn with another weight or size on Windows"
   fi
 done <<EOF
 140x26+450+500 linux-login.png windows-login.png Введите имя:

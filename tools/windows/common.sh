@@ -1,5 +1,6 @@
-# Shared by the Windows build scripts (sourced, not run).
-# Expects: $root (the project's root folder) and $wb (the Windows build folder).
+# Shared by the Windows build and test scripts (sourced, not run).
+# Expects: $root (the project's root folder), and $wb (the Windows build
+# folder) where the cross Qt is needed.
 
 mingw=x86_64-w64-mingw32
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -8,6 +9,57 @@ toolchain="$here/toolchain-mingw64.cmake"
 
 say() { echo "${0##*/}: $*" >&2; }
 die() { say "$*"; exit 1; }
+# A test script's failures: each is said, and the script ends with status 1.
+fail=0
+failed() { say "FAILED: $*"; fail=1; }
+
+# --- Wine -----------------------------------------------------------------------
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# A Linux path as Wine's Windows programs see it.
+winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+# A prefix of the tests' own, folder $1: 64-bit, quiet, no Mono or Gecko
+# installer prompts, no menu entries on the build machine.
+use_wine_prefix() {
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+# Makes the prefix afresh, what a bare Wine has and nothing left over, with a
+# persistent wineserver; wineboot's output goes to the log $1.
+fresh_wine_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  timeout 300 "$wine" wineboot --init </dev/null >"$1" 2>&1 || die "wineboot failed (see $1)"
+}
+# Ends every Wine process of the prefix and waits until they are gone.
+stop_wine() {
+  timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
+  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
+}
+
+# --- Windows on the X server ----------------------------------------------------
+# find_window TITLE [SEARCH_OPTION...]: the id of a visible window whose title
+# matches the pattern TITLE (for example '^Тест по английскому$'), or nothing.
+find_window() {
+  local title=$1
+  shift
+  xdotool search --onlyvisible "$@" --name "$title" 2>/dev/null | head -n1 || true
+}
+# wait_for_window PID TITLE TRIES [SEARCH_OPTION...]: looks for the window every
+# half second, TRIES times at most, and prints its id; gives up at once when
+# the process PID has ended (no PID: "-"). Prints nothing when none came up.
+wait_for_window() {
+  local pid=$1 title=$2 tries=$3 id="" _
+  shift 3
+  for _ in $(seq "$tries"); do
+    id=$(find_window "$title" "$@")
+    [[ -n "$id" ]] && break
+    [[ "$pid" == - ]] || kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  echo "$id"
+}
 
 # The cross-built Qt (built once, then taken from the cache).
 qt_prefix() {

@@ -19,13 +19,12 @@
 # manager and the program; every wait has a limit.
 set -euo pipefail
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
 folder=$(cd "${1:?$usage}" && pwd)
 shots=$(cd "${2:?$usage}" && pwd)
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-say() { echo "${0##*/}: $*" >&2; }
-fail=0
-failed() { say "FAILED: $*"; fail=1; }
+# shellcheck source=common.sh
+. "$root/tools/windows/common.sh"
 
 openbox --sm-disable >"$shots/keys-e2e-openbox.log" 2>&1 &
 wm=$!
@@ -42,7 +41,7 @@ sleep 1
 program=$!
 
 # window NAME: the id of the program's visible window of that title, or nothing.
-window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true; }
+window() { find_window "^$1\$"; }
 main_title='Тест по английскому'
 about_title='Form1'
 # wait_for NAME present|absent SECONDS: whether the window came (or went) in time.

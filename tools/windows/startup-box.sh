@@ -11,11 +11,12 @@
 # is closed with Enter. Saves the box as SHOTS_FOLDER/windows-startup-message.png.
 set -euo pipefail
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
 folder=$(cd "${1:?$usage}" && pwd)
 shots=$(cd "${2:?$usage}" && pwd)
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-say() { echo "${0##*/}: $*" >&2; }
+# shellcheck source=common.sh
+. "$root/tools/windows/common.sh"
 
 work=$(mktemp -d)
 program=""
@@ -31,17 +32,9 @@ log="$shots/windows-startup-message.log"
 (cd "$work/english-test" && WINEPATH= exec timeout -k 10 120 "$wine" english-test.exe \
    </dev/null >"$log" 2>&1) &
 program=$!
-box=""
-for _ in $(seq 120); do
-  box=$(xdotool search --onlyvisible --name '^Тест по английскому$' 2>/dev/null | head -n1 || true)
-  [[ -n "$box" ]] && break
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.5
-done
-fail=0
+box=$(wait_for_window "$program" '^Тест по английскому$' 120)
 if [[ -z "$box" ]]; then
-  say "FAILED: no message box came up"
-  fail=1
+  failed "no message box came up"
 else
   sleep 1
   timeout 60 import -window root "$shots/windows-startup-message.png"
@@ -53,12 +46,8 @@ wait "$program" || status=$?
 program=""
 line=$(grep -a '^english-test: ' "$log" || true)
 say "status $status, said: ${line:-nothing}"
-if [[ $status -ne 1 ]]; then
-  say "FAILED: exit status $status, not 1"
-  fail=1
-fi
+[[ $status -eq 1 ]] || failed "exit status $status, not 1"
 if [[ "$line" != *"qwindows.dll"*"Распакуйте архив"* || "$line" == *"установ"* ]]; then
-  say "FAILED: the line does not name the missing file and the unpacking"
-  fail=1
+  failed "the line does not name the missing file and the unpacking"
 fi
 exit $fail

@@ -39,8 +39,6 @@ msi="$dist/english-test-windows-x64.msi"
 work="$wb/package-test"
 rm -rf "$work"
 mkdir -p "$work"
-fail=0
-failed() { say "FAILED: $*"; fail=1; }
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$wb/zip/CMakeCache.txt"; }
 version=$(setting CMAKE_PROJECT_VERSION)
 title="Тест по английскому"
@@ -160,24 +158,12 @@ say "papers checked in $((SECONDS - started)) s"
 
 # --- 3. The installer under Wine --------------------------------------------------
 started=$SECONDS
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX="$wb/wineprefix-msi"
-export WINEARCH=win64 WINEDEBUG=-all WINEPATH=
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+use_wine_prefix "$wb/wineprefix-msi"
+export WINEPATH=
 # Wine passes Cyrillic names (the shortcut's) in the locale's encoding.
 export LC_ALL=C.UTF-8
-winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
-stop_wine() {
-  timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
-}
 trap stop_wine EXIT
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-timeout 300 "$wine" wineboot --init </dev/null >"$work/wine-boot.log" 2>&1 ||
-  die "wineboot failed (see $work/wine-boot.log)"
+fresh_wine_prefix "$work/wine-boot.log"
 drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/english-test"
 files() { (cd "$drive_c" && find . -mindepth 1 | LC_ALL=C sort); }
@@ -256,7 +242,7 @@ if msiexec downgrade /i "$(winpath "$work/older.msi")"; then failed "version $ol
 
 # The installed program, from its shortcut, as a teacher starts it; then Alt+F4.
 for _ in $(seq 60); do # the zip's program of test.sh, should it still be closing
-  [[ -z "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ]] && break
+  [[ -z "$(find_window "^$title\$")" ]] && break
   sleep 0.5
 done
 # The program's processes in this prefix (start hands the program over to
@@ -272,12 +258,7 @@ program_running() {
 if [[ -n "$shortcut" ]]; then
   say "starting the installed program from its shortcut"
   timeout -k 10 120 "$wine" start /unix "$shortcut" </dev/null >"$work/program.log" 2>&1 || true
-  window=""
-  for _ in $(seq 120); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && break
-    sleep 0.5
-  done
+  window=$(wait_for_window - "^$title\$" 120)
   if [[ -z "$window" ]]; then
     cat "$work/program.log" >&2
     failed "the installed program showed no window \"$title\""
@@ -297,7 +278,7 @@ if [[ -n "$shortcut" ]]; then
       program_running || { closed=yes; break; }
       sleep 0.25
     done
-    [[ -z "$(xdotool search --onlyvisible --name '^Тест: Выход$' 2>/dev/null)" ]] ||
+    [[ -z "$(find_window '^Тест: Выход$')" ]] ||
       failed "Alt+F4 brought up the exit question"
     [[ -n "$closed" ]] || failed "Alt+F4 did not close the program within 10 s"
   fi

@@ -36,32 +36,15 @@ shots=$(cd "$shots" && pwd)
 # shellcheck source=common.sh
 . "$root/tools/windows/common.sh"
 
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX="$wb/wineprefix"
-export WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installer prompts, no menu entries on the build machine.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-
-winpath() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+use_wine_prefix "$wb/wineprefix"
 
 # --- Inside the private X server ------------------------------------------------
 if [[ "${4:-}" == --under-x ]]; then
   qt=$5
   gtest=$6
   linux_program=$7
-  stop_wine() {
-    timeout 30 "$wineserver" -k >/dev/null 2>&1 || true
-    timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
-  }
   trap stop_wine EXIT
-  fail=0
 
-  # A fresh prefix every time: what a bare Wine has, and nothing left over.
-  # A persistent wineserver and one warm-up run first, so the services the
-  # first Wine process starts hold no pipe of a later command.
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
   # Wine also offers the build machine's own fonts (through fontconfig) to
   # Windows programs. An empty font configuration hides them, so that the
   # program has only what a PC without the layout's outline faces has: Wine's
@@ -72,10 +55,11 @@ if [[ "${4:-}" == --under-x ]]; then
 <fontconfig><cachedir>$wb/fontconfig-cache</cachedir></fontconfig>
 EOF
   export FONTCONFIG_FILE="$wb/fonts-none.conf"
+  # A fresh prefix every time. A persistent wineserver and one warm-up run
+  # first, so the services the first Wine process starts hold no pipe of a
+  # later command.
   say "creating a fresh Wine prefix"
-  "$wineserver" -p
-  timeout 300 "$wine" wineboot --init </dev/null >"$wb/wine-boot.log" 2>&1 ||
-    die "wineboot failed (see $wb/wine-boot.log)"
+  fresh_wine_prefix "$wb/wine-boot.log"
   timeout 120 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
   # Wine's own faces, which its registry already names ("MS Sans Serif" is
   # the bitmap font sserife.fon, as on Windows 10 and 11).
@@ -102,8 +86,7 @@ EOF
     tail -n 3 "$wb/engine_tests.txt" >&2
   else
     cat "$wb/engine_tests.txt" >&2
-    say "FAILED: engine suite"
-    fail=1
+    failed "engine suite"
   fi
 
   # QTest's own output does not reach a pipe under Wine: it is written to a file.
@@ -118,8 +101,7 @@ EOF
     else
       if [[ -f "$out" ]]; then grep -E '^(FAIL|XPASS|QFATAL|Totals)|Loc:' "$out" >&2 || cat "$out" >&2
       else cat "$wb/${suite}_tests.wine.log" >&2; fi
-      say "FAILED: $suite suite"
-      fail=1
+      failed "$suite suite"
     fi
   done
   say "suites run in $((SECONDS - started)) s"
@@ -134,34 +116,24 @@ EOF
   (cd "$unzipped/english-test" && WINEPATH= exec timeout -k 10 300 "$wine" english-test.exe \
      </dev/null >"$wb/english-test.wine.log" 2>&1) &
   program=$!
-  title='^Тест по английскому$'
-  window=""
-  for _ in $(seq 120); do
-    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-    [[ -n "$window" ]] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.5
-  done
+  window=$(wait_for_window "$program" '^Тест по английскому$' 120)
   if [[ -z "$window" ]]; then
     cat "$wb/english-test.wine.log" >&2
-    say "FAILED: no window titled \"Тест по английскому\" appeared"
-    fail=1
+    failed "no window titled \"Тест по английскому\" appeared"
   else
     sleep 3 # the first paint
     read -r screen_w screen_h < <(xdotool getdisplaygeometry)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     say "window $window at $X,$Y, $WIDTH x $HEIGHT on a $screen_w x $screen_h screen"
     if [[ "$X,$Y,$WIDTH,$HEIGHT" != "0,0,$screen_w,$screen_h" ]]; then
-      say "FAILED: the window does not cover the screen"
-      fail=1
+      failed "the window does not cover the screen"
     fi
     shot="$shots/windows-login.png"
     timeout 60 import -window root "$shot"
     # A blank or black screen has no spread of colours.
     spread=$(timeout 60 convert "$shot" -colorspace Gray -format '%[fx:int(standard_deviation*1000)]' info:)
     if [[ "$spread" -lt 50 ]]; then
-      say "FAILED: the screenshot is nearly uniform (spread $spread)"
-      fail=1
+      failed "the screenshot is nearly uniform (spread $spread)"
     fi
     say "screenshot of the login screen: $shot"
 
@@ -174,8 +146,7 @@ EOF
     timeout 60 import -window root "$question"
     changed=$(timeout 60 compare -metric AE -fuzz 5% "$shot" "$question" null: 2>&1 || true)
     if [[ ! "$changed" =~ ^[0-9]+$ || "$changed" -lt 10000 ]]; then
-      say "FAILED: typing a name and Enter did not bring up the first question ($changed pixels changed)"
-      fail=1
+      failed "typing a name and Enter did not bring up the first question ($changed pixels changed)"
     fi
     say "screenshot of the first question: $question"
   fi
