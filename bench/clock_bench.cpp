@@ -14,16 +14,13 @@
 
 #include "windows/About.h"
 #include "windows/Main.h"
-#include "forms/Widgets.h"
+#include "platform/Startup.h"
 #include "engine/TestEngine.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -206,11 +203,11 @@ int main(int argc, char *argv[])
     }
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
 
+    if (!startup::BeforeApplication())
+        return 1;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("english-test"));
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
+    if (!startup::AfterApplication())
+        return 1;
 
     TFrmMain FrmMain;
     TForm1 Form1(&FrmMain);
