@@ -58,10 +58,14 @@ TEST(Utf8, DecodesValidSequencesAndRefusesTheRest)
         if (s.length != 0) {
             EXPECT_EQ(cp, s.cp) << s.what;
         }
-        const std::string behind = "x" + std::string(s.bytes);
+        std::string behind = "x";
+        behind += s.bytes;
         EXPECT_EQ(utf8::DecodeAt(behind, 1, cp), s.length) << s.what << ", behind a letter";
 
-        const auto decoded = utf8::Decode("a" + std::string(s.bytes) + "b");
+        std::string whole = "a";
+        whole += s.bytes;
+        whole += 'b';
+        const auto decoded = utf8::Decode(whole);
         if (s.length == s.bytes.size()) {
             ASSERT_TRUE(decoded.has_value()) << s.what;
             EXPECT_EQ(*decoded, (std::u32string{U'a', s.cp, U'b'})) << s.what;
