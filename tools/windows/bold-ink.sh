@@ -14,12 +14,11 @@
 # differs as much. Fails when any text's ink differs by more than 10 %.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 usage="usage: $0 LINUX_PROGRAM SHOTS_FOLDER"
 program=${1:?$usage}
-shots=$(cd "${2:?$usage}" && pwd)
-# shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+shots=$(folder "${2:?$usage}")
 
 # The Linux program with the build machine's own fonts and its usual platform.
 # Started directly, so that its id is the window's; stopped on every way out.

@@ -1,7 +1,9 @@
-# Shared by the Windows build and test scripts (sourced, not run).
-# Expects: $root (the project's root folder), and $wb (the Windows build
-# folder) where the cross Qt is needed.
+# Shared by the Windows build and test scripts (sourced, not run):
+#   . "$(dirname "$0")/common.sh"
+# Sets $root, the project's root folder. Expects $wb (the Windows build folder)
+# where the cross Qt is needed.
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 mingw=x86_64-w64-mingw32
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 here="$root/tools/windows"
@@ -9,6 +11,8 @@ toolchain="$here/toolchain-mingw64.cmake"
 
 say() { echo "${0##*/}: $*" >&2; }
 die() { say "$*"; exit 1; }
+# folder DIR: the folder DIR as an absolute path; fails when there is none.
+folder() { (cd "$1" && pwd); }
 # A test script's failures: each is said, and the script ends with status 1.
 fail=0
 failed() { say "FAILED: $*"; fail=1; }
@@ -59,6 +63,15 @@ wait_for_window() {
     sleep 0.5
   done
   echo "$id"
+}
+# covers_screen WINDOW: says where the window is, and whether it covers the
+# whole screen.
+covers_screen() {
+  local screen_w screen_h WINDOW X Y WIDTH HEIGHT SCREEN
+  read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  say "window $1 at $X,$Y, $WIDTH x $HEIGHT on a $screen_w x $screen_h screen"
+  [[ "$X,$Y,$WIDTH,$HEIGHT" == "0,0,$screen_w,$screen_h" ]]
 }
 
 # The cross-built Qt (built once, then taken from the cache).

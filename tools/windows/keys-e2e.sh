@@ -19,12 +19,11 @@
 # manager and the program; every wait has a limit.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
-folder=$(cd "${1:?$usage}" && pwd)
-shots=$(cd "${2:?$usage}" && pwd)
 # shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+. "$(dirname "$0")/common.sh"
+usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
+program_folder=$(folder "${1:?$usage}")
+shots=$(folder "${2:?$usage}")
 
 openbox --sm-disable >"$shots/keys-e2e-openbox.log" 2>&1 &
 wm=$!
@@ -36,7 +35,7 @@ stop() {
 trap stop EXIT
 sleep 1
 
-(cd "$folder" && WINEPATH= exec timeout -k 10 300 "$wine" english-test.exe \
+(cd "$program_folder" && WINEPATH= exec timeout -k 10 300 "$wine" english-test.exe \
    </dev/null >"$shots/keys-e2e-program.log" 2>&1) &
 program=$!
 

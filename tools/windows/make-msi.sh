@@ -11,14 +11,13 @@
 # Program Files\english-test. Fails unless the MSI carries all its texts.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 usage="usage: $0 TEXTS FOLDER VERSION OUTPUT.msi"
 texts=${1:?$usage}
 app=${2:?$usage}
 version=${3:?$usage}
 msi=${4:?$usage}
-# shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
 
 wxs="$root/packaging/windows/english-test.wxs"
 [[ -f "$texts" ]] || die "no $texts"

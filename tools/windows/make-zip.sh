@@ -12,14 +12,14 @@
 # folder into Program Files\english-test (make-msi.sh).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wb=${1:?usage: $0 BUILD_FOLDER DIST_FOLDER}
-dist=${2:?usage: $0 BUILD_FOLDER DIST_FOLDER}
-mkdir -p "$wb" "$dist"
-wb=$(cd "$wb" && pwd)
-dist=$(cd "$dist" && pwd)
 # shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+. "$(dirname "$0")/common.sh"
+usage="usage: $0 BUILD_FOLDER DIST_FOLDER"
+wb=${1:?$usage}
+dist=${2:?$usage}
+mkdir -p "$wb" "$dist"
+wb=$(folder "$wb")
+dist=$(folder "$dist")
 
 qt=$(qt_prefix)
 started=$SECONDS

@@ -11,12 +11,11 @@
 # is closed with Enter. Saves the box as SHOTS_FOLDER/windows-startup-message.png.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
-folder=$(cd "${1:?$usage}" && pwd)
-shots=$(cd "${2:?$usage}" && pwd)
 # shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+. "$(dirname "$0")/common.sh"
+usage="usage: $0 PROGRAM_FOLDER SHOTS_FOLDER"
+program_folder=$(folder "${1:?$usage}")
+shots=$(folder "${2:?$usage}")
 
 work=$(mktemp -d)
 program=""
@@ -25,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -r "$folder" "$work/english-test"
+cp -r "$program_folder" "$work/english-test"
 rm "$work/english-test/platforms/qwindows.dll"
 
 log="$shots/windows-startup-message.log"

@@ -21,17 +21,13 @@
 # Fails on any failure; stops its Wine in every case.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-usage="usage: $0 BUILD_FOLDER DIST_FOLDER SHOTS_FOLDER QT_FOLDER"
-wb=${1:?$usage}
-dist=${2:?$usage}
-shots=${3:?$usage}
-qt=${4:?$usage}
-wb=$(cd "$wb" && pwd)
-dist=$(cd "$dist" && pwd)
-shots=$(cd "$shots" && pwd)
 # shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+. "$(dirname "$0")/common.sh"
+usage="usage: $0 BUILD_FOLDER DIST_FOLDER SHOTS_FOLDER QT_FOLDER"
+wb=$(folder "${1:?$usage}")
+dist=$(folder "${2:?$usage}")
+shots=$(folder "${3:?$usage}")
+qt=${4:?$usage}
 
 zip="$dist/english-test-windows-x64.zip"
 msi="$dist/english-test-windows-x64.msi"
@@ -264,10 +260,7 @@ if [[ -n "$shortcut" ]]; then
     failed "the installed program showed no window \"$title\""
   else
     sleep 3 # the first paint
-    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [[ "$X,$Y,$WIDTH,$HEIGHT" == "0,0,$screen_w,$screen_h" ]] ||
-      failed "the installed program's window is at $X,$Y, $WIDTH x $HEIGHT, not the whole screen"
+    covers_screen "$window" || failed "the installed program's window does not cover the screen"
     timeout 60 import -window root "$shots/windows-installed.png"
     say "screenshot of the installed program: $shots/windows-installed.png"
     program_running || failed "the installed program's process is not to be seen"

@@ -24,17 +24,16 @@
 # Fails on any failure; stops Wine and the X server in every case.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 usage="usage: $0 BUILD_FOLDER DIST_FOLDER SHOTS_FOLDER"
 wb=${1:?$usage}
 dist=${2:?$usage}
 shots=${3:?$usage}
 mkdir -p "$wb" "$dist" "$shots"
-wb=$(cd "$wb" && pwd)
-dist=$(cd "$dist" && pwd)
-shots=$(cd "$shots" && pwd)
-# shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+wb=$(folder "$wb")
+dist=$(folder "$dist")
+shots=$(folder "$shots")
 
 use_wine_prefix "$wb/wineprefix"
 
@@ -122,12 +121,7 @@ EOF
     failed "no window titled \"Тест по английскому\" appeared"
   else
     sleep 3 # the first paint
-    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    say "window $window at $X,$Y, $WIDTH x $HEIGHT on a $screen_w x $screen_h screen"
-    if [[ "$X,$Y,$WIDTH,$HEIGHT" != "0,0,$screen_w,$screen_h" ]]; then
-      failed "the window does not cover the screen"
-    fi
+    covers_screen "$window" || failed "the window does not cover the screen"
     shot="$shots/windows-login.png"
     timeout 60 import -window root "$shot"
     # A blank or black screen has no spread of colours.

@@ -5,7 +5,6 @@
 # The caller sets WINEPREFIX, WINEPATH and the rest (tools/windows/test.sh);
 # WINE_RUN_TIMEOUT (seconds, 300 unless set) bounds one run.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=common.sh
-. "$root/tools/windows/common.sh"
+. "$(dirname "$0")/common.sh"
 exec timeout -k 10 "${WINE_RUN_TIMEOUT:-300}" "$wine" "$@"
