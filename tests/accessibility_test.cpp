@@ -6,6 +6,7 @@
 #include "forms/Forms.h"
 #include "bank/BankReader.h"
 #include "forms/TextFit.h"
+#include "windows/QuestionTexts.h"
 #include "UiTestSupport.h"
 #ifdef Q_OS_WIN
 #include "access/UiaNotify.h"
