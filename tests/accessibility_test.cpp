@@ -1,11 +1,8 @@
 // What a screen reader finds in the windows, what the program says to it, and
 // the keys that stand in for the mouse.
 #include "access/Accessibility.h"
-#include "platform/Fonts.h"
 #include "platform/Look.h"
 #include "forms/Forms.h"
-#include "bank/BankReader.h"
-#include "forms/TextFit.h"
 #include "UiTestSupport.h"
 #ifdef Q_OS_WIN
 #include "access/UiaNotify.h"
@@ -606,77 +603,6 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QString, spoken);
         QCOMPARE(SpokenText(written), spoken);
-    }
-
-    // The fitting of the question text on its own.
-    void fittedTextSize_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QSize>("room");
-        QTest::addColumn<int>("expected");
-        const QString rules = ResourceText(QStringLiteral(":/rules.txt"));
-        QTest::newRow("short, large room") << QStringLiteral("1. Да") << QSize(704, 296) << 19;
-        QTest::newRow("empty") << QString() << QSize(704, 296) << 19;
-        QTest::newRow("rules, 1024x768 room") << rules << QSize(769, 377) << 19;
-        // Wrapped lines of the rules at 19 pixels unwrap at 15.
-        QTest::newRow("rules, design room") << rules << QSize(704, 296) << 15;
-        QTest::newRow("rules, 800x600 room") << rules << QSize(545, 209) << 10;
-        QTest::newRow("no room at all") << rules << QSize(40, 10) << 9;
-    }
-
-    void fittedTextSize()
-    {
-        QFETCH(QString, text);
-        QFETCH(QSize, room);
-        QFETCH(int, expected);
-        const auto font = [](int pixels) { return UiFont(QStringLiteral("Courier New"), pixels, true); };
-        QCOMPARE(FittedTextSize(text, room, font, {19, 15, 9}), expected);
-    }
-
-    // One size for the questions, one for the texts to read, from the bank.
-    void sharedTextSize_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("room");
-        QTest::addColumn<int>("lineBreaks");
-        QTest::addColumn<int>("expected");
-        const int free = int(LineBreaks::Free), kept = int(LineBreaks::Kept);
-        const QSize xga(769, 264), svga(545, 209);
-        // Every question fits at the design size; long lines wrap.
-        QTest::newRow("questions, 1024x768") << QStringLiteral("questions") << xga << free << 19;
-        QTest::newRow("questions, 800x600") << QStringLiteral("questions") << svga << free << 19;
-        // The texts to read keep their written lines: smaller, unwrapped.
-        QTest::newRow("texts to read, 1024x768") << QStringLiteral("passages") << xga << kept << 15;
-        QTest::newRow("texts to read wrapped, 1024x768") << QStringLiteral("passages") << xga << free << 19;
-        // Too narrow for whole lines at any size: the size at which the longer fits.
-        QTest::newRow("texts to read, 800x600") << QStringLiteral("passages") << svga << kept << 16;
-        QTest::newRow("nothing") << QStringLiteral("none") << xga << kept << 19;
-        QTest::newRow("no room at all") << QStringLiteral("questions") << QSize(40, 10) << free << 9;
-    }
-
-    void sharedTextSize()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QSize, room);
-        QFETCH(int, lineBreaks);
-        QFETCH(int, expected);
-        const std::string bank = ResourceText(QStringLiteral(":/bank.txt")).toStdString();
-        const QuestionTexts texts = QuestionTextsOf(bank::SplitLines(bank));
-        QCOMPARE(texts.questions.size() + texts.passages.size(), 31);
-        const QStringList chosen = kind == QLatin1String("questions")  ? texts.questions
-                                   : kind == QLatin1String("passages") ? texts.passages
-                                                                       : QStringList();
-        const auto font = [](int pixels) { return UiFont(QStringLiteral("Courier New"), pixels, true); };
-        const TextFitLimits limits{19, 15, 9};
-        const int size = SharedTextSize(chosen, room, font, limits, LineBreaks(lineBreaks));
-        QCOMPARE(size, expected);
-        // Each text fits at that size, and (where there was room) not one size up.
-        for (const QString &text : chosen)
-            QVERIFY(size == limits.smallest || TextFits(text, room, font(size)));
-        if (LineBreaks(lineBreaks) == LineBreaks::Free && size < limits.largest)
-            QVERIFY(!std::all_of(chosen.begin(), chosen.end(), [&](const QString &text) {
-                return TextFits(text, room, font(size + 1));
-            }));
     }
 };
 

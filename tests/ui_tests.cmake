@@ -20,6 +20,15 @@ set_tests_properties(accessibility_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   TIMEOUT 300)
 
+# Fitting text into a control's room, on its own.
+add_executable(text_fit_tests text_fit_test.cpp)
+set_target_properties(text_fit_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(text_fit_tests PRIVATE english_test_ui Qt6::Test)
+add_test(NAME text_fit_tests COMMAND text_fit_tests)
+set_tests_properties(text_fit_tests PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  TIMEOUT 120)
+
 # The program's own one-line messages where it cannot start (no display, no fonts).
 add_test(NAME startup_messages
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/startup_messages_test.sh $<TARGET_FILE:english-test>)

@@ -1,12 +1,14 @@
 #include "forms/TextFit.h"
 
-#include "bank/BankReader.h"
+#include "forms/Zoom.h"
 
 #include <QFontMetrics>
+#include <QList>
 #include <QRect>
-#include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 bool TextFits(const QString &text, const QSize &room, const QFont &font)
 {
@@ -15,8 +17,8 @@ bool TextFits(const QString &text, const QSize &room, const QFont &font)
     return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
-int FittedTextSize(const QString &text, const QSize &room,
-                   const std::function<QFont(int)> &fontOfSize, const TextFitLimits &limits)
+int FittedTextSize(const QString &text, const QSize &room, const FontOfSize &fontOfSize,
+                   const TextFitLimits &limits)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     auto wrappedLines = [&](const QFont &font) {
@@ -41,9 +43,8 @@ int FittedTextSize(const QString &text, const QSize &room,
     return size;
 }
 
-int SharedTextSize(const QStringList &texts, const QSize &room,
-                   const std::function<QFont(int)> &fontOfSize, const TextFitLimits &limits,
-                   LineBreaks lineBreaks)
+int SharedTextSize(const QStringList &texts, const QSize &room, const FontOfSize &fontOfSize,
+                   const TextFitLimits &limits, LineBreaks lineBreaks)
 {
     int size = limits.largest;
     if (lineBreaks == LineBreaks::Kept)
@@ -59,16 +60,84 @@ int SharedTextSize(const QStringList &texts, const QSize &room,
     return size;
 }
 
-QuestionTexts QuestionTextsOf(const std::vector<std::string> &bankLines)
+QString LongestFittingStart(const QString &text, const std::function<bool(const QString &start)> &fits)
 {
-    constexpr std::size_t kPassageLines = 6;
-    QuestionTexts texts;
-    int cursor = 0;
-    while (cursor < int(bankLines.size())) {
-        const bank::Block block = bank::ReadNextBlock(bankLines, cursor);
-        const std::string stem = block.StemText();
-        (block.stemLines.size() >= kPassageLines ? texts.passages : texts.questions)
-            .append(QString::fromUtf8(stem.data(), qsizetype(stem.size())));
+    QList<qsizetype> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        boundaries.append(at);
+    qsizetype low = 0; // index into boundaries of the longest start known to fit, plus one
+    qsizetype high = boundaries.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(text.left(boundaries[middle - 1])))
+            low = middle;
+        else
+            high = middle - 1;
     }
-    return texts;
+    return low == 0 ? QString() : text.left(boundaries[low - 1]);
+}
+
+namespace {
+
+TextFitLimits QuestionTextLimits(const QuestionTextScale &scale, bool keepDesignSize)
+{
+    // The design size where the text fits; on a small screen it steps down,
+    // first so that as few written lines as possible have to wrap, then so
+    // that all of it shows. The limits follow the layout's zoom.
+    TextFitLimits limits{zoom::Zoomed(scale.designSize, scale.zoom), zoom::Zoomed(15, scale.zoom),
+                         std::max(5, zoom::Zoomed(9, scale.zoom))};
+    // Larger desktop text (more device pixels to a pixel): though the window
+    // may be zoomed down, the text stays at least as large on the screen as
+    // the design size, which is the largest it has at 96 dpi.
+    if (keepDesignSize && scale.devicePixelRatio > 1.0) {
+        const int least = std::min(limits.largest, int(std::ceil(scale.designSize / scale.devicePixelRatio)));
+        limits.smallestUnwrapped = std::max(limits.smallestUnwrapped, least);
+        limits.smallest = std::max(limits.smallest, least);
+    }
+    return limits;
+}
+
+// One size for `texts`: at least as large as the design size on the screen
+// where they all fit there; where one of them would be cut, smaller.
+int QuestionBoxSize(const QStringList &texts, const QSize &room, const FontOfSize &fontOfSize,
+                    const QuestionTextScale &scale, LineBreaks lineBreaks)
+{
+    const TextFitLimits onScreen = QuestionTextLimits(scale, true);
+    const int size = SharedTextSize(texts, room, fontOfSize, onScreen, lineBreaks);
+    const QFont font = fontOfSize(size);
+    const bool fits = std::all_of(texts.begin(), texts.end(),
+                                  [&](const QString &text) { return TextFits(text, room, font); });
+    const TextFitLimits anySize = QuestionTextLimits(scale, false);
+    if (fits || (anySize.smallest == onScreen.smallest && anySize.smallestUnwrapped == onScreen.smallestUnwrapped))
+        return size;
+    return SharedTextSize(texts, room, fontOfSize, anySize, lineBreaks);
+}
+
+} // namespace
+
+QuestionTextSizes QuestionKindSizes(const QuestionTexts &texts, const QSize &room,
+                                    const FontOfSize &fontOfSize, const QuestionTextScale &scale)
+{
+    return {QuestionBoxSize(texts.questions, room, fontOfSize, scale, LineBreaks::Free),
+            QuestionBoxSize(texts.passages, room, fontOfSize, scale, LineBreaks::Kept)};
+}
+
+std::optional<int> QuestionTextSize(const QString &text, const QuestionTexts &texts,
+                                    const std::function<QuestionTextSizes()> &kindSizes,
+                                    const QSize &room, const FontOfSize &fontOfSize,
+                                    const QuestionTextScale &scale)
+{
+    if (texts.questions.contains(text))
+        return kindSizes().questions;
+    if (texts.passages.contains(text))
+        return kindSizes().passages;
+    const auto isStartOf = [&](const QString &whole) {
+        return whole.size() > text.size() && whole.startsWith(text);
+    };
+    if (std::any_of(texts.questions.cbegin(), texts.questions.cend(), isStartOf) ||
+        std::any_of(texts.passages.cbegin(), texts.passages.cend(), isStartOf))
+        return std::nullopt;
+    // Fitted on its own, its lines broken as written where that fits.
+    return QuestionBoxSize({text}, room, fontOfSize, scale, LineBreaks::Kept);
 }

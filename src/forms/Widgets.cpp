@@ -1,6 +1,7 @@
 #include "forms/Widgets.h"
 
 #include "engine/Utf8.h"
+#include "forms/TextFit.h"
 
 #include <QImageReader>
 #include <QPaintEvent>
@@ -8,7 +9,6 @@
 #include <QRadialGradient>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTextBoundaryFinder>
 #include <QThread>
 #include <qdrawutil.h>
 
@@ -484,24 +484,9 @@ QString PlainLineLabel::DisplayedText(const QString &text, const QFontMetrics &m
     // the cut: on the right of a left-to-right name, on the left of one written
     // right to left.
     const QString ellipsis(QChar(0x2026));
-    auto cut = [&](qsizetype length) {
-        return open + Isolated(inner.left(length) + ellipsis) + close;
-    };
-    QList<qsizetype> boundaries;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, inner);
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < inner.size();
-         at = finder.toNextBoundary())
-        boundaries.append(at);
-    qsizetype low = 0; // index into boundaries of the longest cut known to fit, plus one
-    qsizetype high = boundaries.size();
-    while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(cut(boundaries[middle - 1])) <= width)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return cut(low == 0 ? 0 : boundaries[low - 1]);
+    auto cut = [&](const QString &start) { return open + Isolated(start + ellipsis) + close; };
+    return cut(LongestFittingStart(
+        inner, [&](const QString &start) { return metrics.horizontalAdvance(cut(start)) <= width; }));
 }
 
 QString PlainLineLabel::displayedText() const

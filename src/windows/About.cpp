@@ -3,12 +3,14 @@
 #include "access/Accessibility.h"
 #include "Credits.h"
 #include "forms/Forms.h"
+#include "forms/TextFit.h"
 #include "forms/Zoom.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -31,9 +33,19 @@ void SetFittedText(QLabel *label, const QString &text)
     if (fm.horizontalAdvance(text) > room) {
         // «Иванова Мария, 10-А…», never «Иванова Мария, …».
         const QChar ellipsis(0x2026);
-        QString kept = fm.elidedText(text, Qt::ElideRight, room);
-        if (kept.endsWith(ellipsis))
-            kept.chop(1);
+        // Each letter measured where it stands in the whole line, and the
+        // start kept short of the room less the ellipsis.
+        QTextLayout layout(text, label->font());
+        QTextOption oneLine;
+        oneLine.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(oneLine);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const qreal before = room - QFontMetricsF(label->font()).horizontalAdvance(ellipsis);
+        QString kept = LongestFittingStart(text, [&](const QString &start) {
+            return line.cursorToX(int(start.size())) < before;
+        });
         while (!kept.isEmpty() && (kept.back().isSpace() || kept.back().isPunct()))
             kept.chop(1);
         shown = kept + ellipsis;

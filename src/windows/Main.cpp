@@ -7,6 +7,7 @@
 #include "access/HeldKeys.h"
 #include "windows/MessageBoxes.h"
 #include "forms/TextFit.h"
+#include "windows/QuestionTexts.h"
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
 
@@ -22,7 +23,6 @@
 #include <QTextBlock>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -166,24 +166,9 @@ void TFrmMain::showEvent(QShowEvent *event)
     FitQuestionText();
 }
 
-TextFitLimits TFrmMain::QuestionTextLimits(bool keepDesignSize) const
+QuestionTextScale TFrmMain::QuestionScale() const
 {
-    // The design size where the text fits; on a small screen it steps down,
-    // first so that as few written lines as possible have to wrap, then so
-    // that all of it shows. The limits follow the layout's zoom.
-    const form::Font design = form_->rowById(int(Control::L1))->font;
-    TextFitLimits limits{zoom::Zoomed(design.height, zoom_), zoom::Zoomed(15, zoom_),
-                         std::max(5, zoom::Zoomed(9, zoom_))};
-    // Larger desktop text (more device pixels to a pixel): though the window
-    // may be zoomed down, the text stays at least as large on the screen as
-    // the design size, which is the largest it has at 96 dpi.
-    const double ratio = devicePixelRatioF();
-    if (keepDesignSize && ratio > 1.0) {
-        const int least = std::min(limits.largest, int(std::ceil(design.height / ratio)));
-        limits.smallestUnwrapped = std::max(limits.smallestUnwrapped, least);
-        limits.smallest = std::max(limits.smallest, least);
-    }
-    return limits;
+    return {form_->rowById(int(Control::L1))->font.height, zoom_, devicePixelRatioF()};
 }
 
 QFont TFrmMain::QuestionFont(int pixels) const
@@ -201,21 +186,10 @@ QSize TFrmMain::QuestionRoom(bool besideList) const
 
 void TFrmMain::PrepareQuestionSizes()
 {
-    if (questionSizes_)
-        return;
-    const QSize room = QuestionRoom(true);
-    const auto font = [this](int pixels) { return QuestionFont(pixels); };
-    // At least as large as the design size on the screen where that fits; a
-    // text that would be cut there is drawn smaller.
-    const auto size = [&](const QStringList &texts, LineBreaks lineBreaks) {
-        const int kept = SharedTextSize(texts, room, font, QuestionTextLimits(true), lineBreaks);
-        const bool fits = std::all_of(texts.begin(), texts.end(), [&](const QString &text) {
-            return TextFits(text, room, font(kept));
-        });
-        return fits ? kept : SharedTextSize(texts, room, font, QuestionTextLimits(false), lineBreaks);
-    };
-    questionSizes_ = {size(questionTexts_.questions, LineBreaks::Free),
-                      size(questionTexts_.passages, LineBreaks::Kept)};
+    if (!questionSizes_)
+        questionSizes_ = QuestionKindSizes(questionTexts_, QuestionRoom(true),
+                                           [this](int pixels) { return QuestionFont(pixels); },
+                                           QuestionScale());
 }
 
 // Draws every letter the test can show, in every font of the window and in
@@ -255,8 +229,8 @@ void TFrmMain::WarmGlyphCaches()
     for (const QWidget *widget : findChildren<QWidget *>())
         fonts.append(widget->font());
     if (questionSizes_) {
-        fonts.append(QuestionFont(questionSizes_->first));
-        fonts.append(QuestionFont(questionSizes_->second));
+        fonts.append(QuestionFont(questionSizes_->questions));
+        fonts.append(QuestionFont(questionSizes_->passages));
     }
     // Opaque like the window's own image, at its density, so the glyphs kept
     // are the ones the window draws.
@@ -279,32 +253,16 @@ void TFrmMain::FitQuestionText()
 {
     if (!isVisible())
         return; // fitted when shown, at the size it is shown at
-    // A question keeps the size of every question, a text to read that of
-    // every text to read, so the letters do not change size from one to the
-    // next; any other text (the rules) gets the size at which it fits.
-    const QString text = L1->text();
-    const bool question = questionTexts_.questions.contains(text);
-    const bool passage = !question && questionTexts_.passages.contains(text);
-    int size = 0;
-    if (question || passage) {
-        PrepareQuestionSizes();
-        size = question ? questionSizes_->first : questionSizes_->second;
-    } else {
-        // The test puts a question in line by line; it is fitted once whole.
-        const auto isStartOf = [&](const QString &full) {
-            return full.size() > text.size() && full.startsWith(text);
-        };
-        if (std::any_of(questionTexts_.questions.cbegin(), questionTexts_.questions.cend(), isStartOf) ||
-            std::any_of(questionTexts_.passages.cbegin(), questionTexts_.passages.cend(), isStartOf))
-            return;
-        const QSize room = QuestionRoom(LB->isVisibleTo(this));
-        const auto font = [this](int pixels) { return QuestionFont(pixels); };
-        size = FittedTextSize(text, room, font, QuestionTextLimits(true));
-        if (!TextFits(text, room, font(size)))
-            size = FittedTextSize(text, room, font, QuestionTextLimits(false));
-    }
-    if (L1->font().pixelSize() != size)
-        L1->setFont(QuestionFont(size));
+    const std::optional<int> size = QuestionTextSize(
+        L1->text(), questionTexts_,
+        [this] {
+            PrepareQuestionSizes();
+            return *questionSizes_;
+        },
+        QuestionRoom(LB->isVisibleTo(this)), [this](int pixels) { return QuestionFont(pixels); },
+        QuestionScale());
+    if (size && L1->font().pixelSize() != *size)
+        L1->setFont(QuestionFont(*size));
 }
 
 void TFrmMain::CoverScreen()

@@ -115,8 +115,8 @@ private:
     void FitQuestionText();
     void PrepareQuestionSizes();
     void WarmGlyphCaches();
-    // With `keepDesignSize`, never smaller on the screen than the design size.
-    TextFitLimits QuestionTextLimits(bool keepDesignSize) const;
+    // What the question text's sizes follow besides the room: the form's size, the zoom.
+    QuestionTextScale QuestionScale() const;
     // The room for the question text, beside the option list or without it.
     QSize QuestionRoom(bool besideList) const;
     QFont QuestionFont(int pixels) const;
@@ -140,7 +140,7 @@ private:
     QuestionTexts questionTexts_;
     // The size of every question and of every text to read, for the layout
     // as it is; worked out once the window has been painted, or when needed.
-    std::optional<std::pair<int, int>> questionSizes_;
+    std::optional<QuestionTextSizes> questionSizes_;
     bool glyphsWarmed_ = false;
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
