@@ -49,7 +49,8 @@ constexpr unsigned kClockColour = 16765559; // red 119, green 210, blue 255
 // controls below them move closer together.
 const Row kMainRows[] = {
     {.id = Id(Control::Back), .name = "Back", .kind = Kind::Image, .anchors = AkNone,
-     .picture = ":/background", .picture2x = ":/background@2x"},
+     .picture = ":/background", .picture2x = ":/background@2x",
+     .accessibleName = "Фоновый рисунок"},
     {.id = Id(Control::SpeedButton1), .name = "SpeedButton1", .kind = Kind::SpeedButton,
      .rect = {863, 631, 83, 39}, .anchors = AkRight | AkBottom, .font = kSpeedButton,
      .textColour = kWhite, .margin = 9, .text = "[выход]", .accessibleName = "выход",
