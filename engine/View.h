@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// The caption of every warning box.
+inline constexpr const char *kWarningCaption = "Тест: Внимание";
+
 // The controls of the main window that the test flow works with.
 enum class Control {
     Back,
@@ -66,7 +69,7 @@ public:
     virtual void SetTimerEnabled(bool enabled) = 0;
     virtual void SetTimerInterval(int milliseconds) = 0;
 
-    // Modal warning with the caption "Тест: Внимание" and an OK button;
+    // Modal warning with the caption kWarningCaption and an OK button;
     // returns when it is dismissed.
     virtual void WarningBox(const std::string &text) = 0;
 

@@ -107,7 +107,7 @@ public:
     void SetTimerInterval(int milliseconds) override { timerInterval = milliseconds; }
     void WarningBox(const std::string &text) override
     {
-        boxes.push_back({"Тест: Внимание", text});
+        boxes.push_back({engine::kWarningCaption, text});
         if (onWarning)
             onWarning();
     }

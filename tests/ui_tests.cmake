@@ -1,7 +1,7 @@
 # Suites that drive the real windows headless.
 find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
 
-foreach(suite main_window about_box held_keys)
+foreach(suite main_window about_box held_keys form_builder)
   add_executable(${suite}_tests ${suite}_test.cpp UiTestSupport.h)
   set_target_properties(${suite}_tests PROPERTIES AUTOMOC ON)
   target_link_libraries(${suite}_tests PRIVATE english_test_ui Qt6::Test)

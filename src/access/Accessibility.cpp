@@ -93,18 +93,6 @@ public:
     }
 };
 
-// The background picture is a picture, not an empty pane.
-class PictureAccessible : public QAccessibleWidget {
-public:
-    explicit PictureAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return QStringLiteral("Фоновый рисунок");
-        return QAccessibleWidget::text(t);
-    }
-};
-
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -120,8 +108,10 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
         return new SealedAccessible(widget);
     if (className == QLatin1String("SmoothProgressBar"))
         return new ProgressAccessible(widget);
+    // The background picture is a picture, not an empty pane; its name is
+    // its form row's.
     if (className == QLatin1String("BackgroundImage"))
-        return new PictureAccessible(widget);
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
     if (className == QLatin1String("GroupPanel"))
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     return nullptr;

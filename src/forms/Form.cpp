@@ -96,12 +96,18 @@ void SetFrame(QFrame *frame, Frame kind)
         break;
     case Frame::None:
     case Frame::Bevel:
+    case Frame::Flat:
         break;
     }
 }
 
-QLabel *SetUpLabel(QLabel *label, const Row &row)
+// A label, a panel that shows only a caption, a static text or the user's
+// typed text: which of those, its row's frame and `typedText` tell.
+QLabel *CreateLabel(const Row &row, QWidget *parent)
 {
+    QLabel *label = row.frame == Frame::Flat ? new FlatBevelLabel(parent)
+                    : row.typedText          ? new PlainLineLabel(parent)
+                                             : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(TextOf(row));
     label->setAlignment(AlignmentOf(row.align));
@@ -125,21 +131,10 @@ QWidget *CreateWidget(const Row &row, QWidget *parent)
     case Kind::SpeedButton: {
         auto *button = new FlatSpeedButton(parent);
         button->setText(TextOf(row));
-        button->setMargin(row.margin);
         return button;
     }
     case Kind::Label:
-        return SetUpLabel(new QLabel(parent), row);
-    case Kind::NameLabel:
-        return SetUpLabel(new PlainLineLabel(parent), row);
-    case Kind::CaptionPanel:
-        return SetUpLabel(new QLabel(parent), row);
-    case Kind::StaticText: {
-        auto *text = new FlatBevelLabel(parent);
-        text->setText(TextOf(row));
-        text->setAlignment(AlignmentOf(row.align));
-        return text;
-    }
+        return CreateLabel(row, parent);
     case Kind::ListBox: {
         auto *list = new OptionList(parent);
         if (row.flat)
@@ -231,7 +226,32 @@ QFont FontOf(const Font &font, double zoom)
                   font.bold);
 }
 
+// Gives a control its font and its other design lengths at `zoom`. A text the
+// window fits itself gets its design font only when it is created
+// (`created`); later the window sizes it.
+void ApplyZoom(const Row &row, QWidget *widget, double zoom, bool created)
+{
+    if (row.font.face && (created || !row.fittedText))
+        widget->setFont(FontOf(row.font, zoom));
+    if (row.kind == Kind::SpeedButton)
+        static_cast<FlatSpeedButton *>(widget)->setMargin(zoom::Zoomed(row.margin, zoom));
+}
+
 } // namespace
+
+void SetUpWindow(const Form &form, QWidget *window)
+{
+    window->setObjectName(QString::fromLatin1(form.name));
+    window->setWindowTitle(QString::fromUtf8(form.title));
+    window->setFont(FontOf(form.font, 1.0));
+    if (form.accessibleDescription)
+        window->setAccessibleDescription(QString::fromUtf8(form.accessibleDescription));
+    for (const Row &row : form)
+        if (row.heading)
+            window->setAccessibleName(QString::fromUtf8(row.text)
+                                          .remove(QLatin1Char('['))
+                                          .remove(QLatin1Char(']')));
+}
 
 QColor ColourOf(unsigned bgr)
 {
@@ -240,9 +260,7 @@ QColor ColourOf(unsigned bgr)
 
 Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
 {
-    window->setObjectName(QString::fromLatin1(form.name));
-    window->setWindowTitle(QString::fromUtf8(form.title));
-    window->setFont(FontOf(form.font, 1.0));
+    SetUpWindow(form, window);
 
     const std::size_t count = form.rowCount;
     widgets_.reserve(count);
@@ -259,8 +277,7 @@ Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
         }
         QWidget *widget = CreateWidget(row, parent < 0 ? window : widgets_[std::size_t(parent)]);
         widget->setObjectName(QString::fromLatin1(row.name));
-        if (row.font.face)
-            widget->setFont(FontOf(row.font, 1.0));
+        ApplyZoom(row, widget, 1.0, true);
         ApplyColours(row, widget);
         if (TakesFocus(row.kind))
             widget->setFocusPolicy(row.tabOrder >= 0 ? Qt::StrongFocus : Qt::NoFocus);
@@ -268,6 +285,11 @@ Built::Built(const Form &form, QWidget *window) : form_(form), window_(window)
             widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
         if (row.accessibleDescription)
             widget->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
+        if (row.heading) {
+            if (row.kind != Kind::Label)
+                throw std::logic_error("a form's heading that is not a label");
+            MakeHeading(static_cast<QLabel *>(widget));
+        }
         // Placed where the design puts it until the window lays the form out,
         // so a control shown before that keeps its size instead of being
         // sized to its text; and a control shows with its window unless it is
@@ -329,20 +351,10 @@ void Built::LayOut(const QSize &extent, double zoom, bool compact)
         zoom_ = zoom;
         window_->setFont(FontOf(form_.font, zoom_));
         for (std::size_t i = 0; i < widgets_.size(); ++i)
-            ApplyFont(i);
+            ApplyZoom(row(i), widgets_[i], zoom_, false);
     }
     for (std::size_t i = 0; i < widgets_.size(); ++i)
         Place(i);
-}
-
-void Built::ApplyFont(std::size_t index)
-{
-    const Row &r = row(index);
-    QWidget *widget = widgets_[index];
-    if (r.font.face && !r.fittedText)
-        widget->setFont(FontOf(r.font, zoom_));
-    if (auto *button = qobject_cast<FlatSpeedButton *>(widget))
-        button->setMargin(zoom::Zoomed(r.margin, zoom_));
 }
 
 QRect Built::LaidOutRect(std::size_t index) const

@@ -20,27 +20,26 @@ class QWidget;
 // Positions are design pixels; colours are 0x00BBGGRR values.
 namespace form {
 
-// The widget a row becomes.
+// The widget a row becomes; the row's other fields say which of its looks.
 enum class Kind {
-    Image,        // the background picture, stretched over the control
-    SpeedButton,  // a flat button that draws only its caption
-    Label,        // a plain-text label
-    NameLabel,    // a one-line label for text the user typed (Widgets.h: PlainLineLabel)
-    ListBox,      // the option list
-    Edit,         // a one-line edit box
-    Button,       // a push button
-    Memo,         // a multi-line plain-text box
-    ProgressBar,  // a continuous progress bar
-    Panel,        // a group of controls, with a border (`frame`)
-    CaptionPanel, // a panel that shows only a caption, centred, with a border (`frame`)
-    StaticText,   // a label with a flat one-pixel bevel
+    Image,       // the background picture, stretched over the control
+    SpeedButton, // a flat button that draws only its caption
+    Label,       // a plain-text caption, with a border (`frame`); also a panel
+                 // that shows only a caption, and the user's typed text (`typedText`)
+    ListBox,     // the option list
+    Edit,        // a one-line edit box
+    Button,      // a push button
+    Memo,        // a multi-line plain-text box
+    ProgressBar, // a continuous progress bar
+    Panel,       // a group of controls, with a border (`frame`)
 };
 
 enum class Frame {
     None,
     Line,   // one pixel in the text colour
     Sunken, // the usual two-pixel client edge
-    Bevel,  // a raised outer and a lowered inner bevel
+    Bevel,  // panels: a raised outer and a lowered inner bevel
+    Flat,   // labels: a flat one-pixel bevel in the shadow colour (Widgets.h: FlatBevelLabel)
 };
 
 // A colour of the palette rather than a fixed one.
@@ -86,6 +85,10 @@ struct Row {
     bool wordWrap = false;
     bool autoSize = false;  // a label as wide as its text
     bool fittedText = false; // a text whose size the window fits to its room itself
+    bool typedText = false;  // labels: text the user typed, drawn on one line as typed
+                             // (Widgets.h: PlainLineLabel)
+    bool heading = false;    // labels: the window's heading; its caption without the
+                             // brackets is the window's name for a screen reader
     Frame frame = Frame::None;
     bool flat = false;       // no 3-D border
     bool readOnly = false;
@@ -115,17 +118,23 @@ struct Form {
     Font font;    // the window's default font
     const Row *rows;
     std::size_t rowCount;
+    const char *accessibleDescription = nullptr; // what a screen reader says of the window
 
     const Row *begin() const { return rows; }
     const Row *end() const { return rows + rowCount; }
 };
 
+// Gives `window` what `form` says of the window itself: its object name,
+// title, font, and its name and description for a screen reader. Built does
+// so too; a window built on demand calls it at once.
+void SetUpWindow(const Form &form, QWidget *window);
+
 // The window's description and the widgets it was turned into.
 class Built {
 public:
-    // Creates every control of `form` on `window` (which gets the form's name,
-    // title and font), in row order, with its look and its text; lays nothing
-    // out yet.
+    // Creates every control of `form` on `window` (which is set up as
+    // SetUpWindow does), in row order, with its look and its text; lays
+    // nothing out yet.
     Built(const Form &form, QWidget *window);
 
     const Form &form() const { return form_; }
@@ -141,9 +150,9 @@ public:
     const std::vector<QWidget *> &tabStops() const { return tabStops_; }
 
     // Places every control for a client area of `client` drawn at `zoom`
-    // (Zoom.h): anchored to the window, and zoomed with their fonts; with
-    // `compact`, the controls that have a compact place take it (anchored
-    // from kCompactClient).
+    // (Zoom.h): anchored to the window, and zoomed with their fonts and their
+    // other design lengths; with `compact`, the controls that have a compact
+    // place take it (anchored from kCompactClient).
     void LayOut(const QSize &client, double zoom, bool compact = false);
     // Places one control again, as after its text changed (a label sized to
     // its text).
@@ -151,7 +160,6 @@ public:
 
 private:
     QRect LaidOutRect(std::size_t index) const; // before zooming
-    void ApplyFont(std::size_t index);
 
     const Form &form_;
     QWidget *window_;

@@ -49,7 +49,8 @@ constexpr unsigned kClockColour = 16765559; // red 119, green 210, blue 255
 // controls below them move closer together.
 const Row kMainRows[] = {
     {.id = Id(Control::Back), .name = "Back", .kind = Kind::Image, .anchors = AkNone,
-     .picture = ":/background", .picture2x = ":/background@2x"},
+     .picture = ":/background", .picture2x = ":/background@2x",
+     .accessibleName = "Фоновый рисунок"},
     {.id = Id(Control::SpeedButton1), .name = "SpeedButton1", .kind = Kind::SpeedButton,
      .rect = {863, 631, 83, 39}, .anchors = AkRight | AkBottom, .font = kSpeedButton,
      .textColour = kWhite, .margin = 9, .text = "[выход]", .accessibleName = "выход",
@@ -64,10 +65,10 @@ const Row kMainRows[] = {
     {.id = Id(Control::Label2), .name = "Label2", .rect = {428, 423, 116, 20},
      .compact = {342, 462, 116, 20}, .anchors = AkBottom, .font = kSansBold16,
      .textColour = kWindowText, .autoSize = true, .text = "Введите имя:"},
-    {.id = Id(Control::Label3), .name = "Label3", .kind = Kind::NameLabel,
-     .rect = {24, 631, 384, 25}, .compact = {24, 544, 540, 25},
-     .anchors = AkLeft | AkRight | AkBottom, .font = kSansBold16,
-     .textColour = kWhite, .text = "<USER NAME>", .accessibleDescription = "Имя"},
+    {.id = Id(Control::Label3), .name = "Label3", .rect = {24, 631, 384, 25},
+     .compact = {24, 544, 540, 25}, .anchors = AkLeft | AkRight | AkBottom, .font = kSansBold16,
+     .textColour = kWhite, .typedText = true, .text = "<USER NAME>",
+     .accessibleDescription = "Имя"},
     {.id = Id(Control::SpeedButton2), .name = "SpeedButton2", .kind = Kind::SpeedButton,
      .rect = {751, 631, 111, 39}, .anchors = AkRight | AkBottom, .font = kSpeedButton,
      .textColour = kWhite, .margin = 9, .text = "[прервать]", .accessibleName = "прервать",
@@ -110,10 +111,11 @@ const Row kMainRows[] = {
     {.id = Id(Control::ProgressBar2), .name = "ProgressBar2", .kind = Kind::ProgressBar,
      .parent = "Panel1", .rect = {8, 64, 497, 41}, .tabOrder = 0,
      .accessibleName = "Правильных ответов"},
-    {.id = Id(Control::StaticText1), .name = "StaticText1", .kind = Kind::StaticText,
-     .parent = "Panel1", .rect = {231, 72, 49, 24}, .font = kSansBold16,
-     .textColour = kWindowText, .colour = kListColour, .align = Align::CentreBoth,
-     .tabOrder = 1, .text = "0%"},
+    // A static text: a label with a flat bevel.
+    {.id = Id(Control::StaticText1), .name = "StaticText1", .parent = "Panel1",
+     .rect = {231, 72, 49, 24}, .font = kSansBold16, .textColour = kWindowText,
+     .colour = kListColour, .align = Align::CentreBoth, .frame = Frame::Flat, .tabOrder = 1,
+     .text = "0%"},
     {.id = Id(Control::Label6), .name = "Label6", .parent = "Panel1", .rect = {8, 152, 335, 20},
      .font = kSansBold16, .textColour = kWindowText, .autoSize = true,
      .text = "Позовите преподавателя, пожалуйста!"},
@@ -121,9 +123,10 @@ const Row kMainRows[] = {
      .rect = {176, 180, 161, 25}, .font = kButton, .tabOrder = 2, .text = "Завершить"},
     {.id = Id(Control::Label7), .name = "Label7", .parent = "Panel1", .rect = {8, 120, 72, 20},
      .font = kSansBold16, .textColour = kWindowText, .autoSize = true, .text = "Оценка: "},
-    // The clock: black, with a sunken client edge and a centred caption.
-    {.id = Id(Control::Panel2), .name = "Panel2", .kind = Kind::CaptionPanel,
-     .rect = {431, 576, 113, 33}, .compact = {344, 492, 113, 33}, .anchors = AkBottom,
+    // The clock: a panel that shows only its caption, centred, black, with a
+    // sunken client edge; built as a label.
+    {.id = Id(Control::Panel2), .name = "Panel2", .rect = {431, 576, 113, 33},
+     .compact = {344, 492, 113, 33}, .anchors = AkBottom,
      .font = {"Terminal", 19, false}, .textColour = kClockColour, .colour = kBlack,
      .align = Align::CentreBoth, .frame = Frame::Sunken, .tabOrder = 7, .text = "00:00",
      .accessibleDescription = "Оставшееся время, F3"},
@@ -138,7 +141,8 @@ const Row kAboutRows[] = {
      .frame = Frame::Bevel},
     {.id = Id(AboutControl::Label1), .name = "Label1", .parent = "Panel1",
      .rect = {12, 8, 437, 24}, .font = {"Microsoft Sans Serif", 19, true}, .textColour = kNavy,
-     .align = Align::LeftMiddle, .text = "[о программе \"Тест по английскому  языку\"]"},
+     .align = Align::LeftMiddle, .heading = true,
+     .text = "[о программе \"Тест по английскому  языку\"]"},
     // The credit lines; their texts are put together from the build's settings.
     {.id = Id(AboutControl::Label2), .name = "Label2", .parent = "Panel1",
      .rect = {16, 72, 386, 24}, .align = Align::LeftMiddle},
@@ -146,9 +150,12 @@ const Row kAboutRows[] = {
      .rect = {16, 48, 411, 24}, .align = Align::LeftMiddle},
     {.id = Id(AboutControl::Label4), .name = "Label4", .parent = "Panel1",
      .rect = {16, 96, 426, 24}, .align = Align::LeftMiddle},
-    // The address, a build setting too, follows the caption.
+    // The address, a build setting too, follows the caption and the name. A
+    // reader reads the box's labels of three words and more: "E-Mail: ..." is
+    // two.
     {.id = Id(AboutControl::Label5), .name = "Label5", .parent = "Panel1",
-     .rect = {16, 128, 247, 24}, .align = Align::LeftMiddle, .text = "E-Mail: "},
+     .rect = {16, 128, 247, 24}, .align = Align::LeftMiddle, .text = "E-Mail: ",
+     .accessibleName = "Адрес электронной почты: "},
     {.id = Id(AboutControl::Button1), .name = "Button1", .kind = Kind::Button,
      .parent = "Panel1", .rect = {224, 288, 225, 25}, .font = kButton, .tabOrder = 0,
      .defaultButton = true, .text = "OK", .accessibleDescription = "Закрыть, Enter или Escape"},
@@ -158,8 +165,11 @@ const Row kAboutRows[] = {
      .tabOrder = 1, .textResource = ":/about_memo.txt", .accessibleName = "От авторов"},
 };
 
+// The box has no caption bar, so its title is never seen; a screen reader
+// introduces it by its heading and says its own keys (the main window's do
+// nothing here).
 const form::Form kAbout{"Form1", "Form1", {462, 323}, kDefault, kAboutRows,
-                        std::size(kAboutRows)};
+                        std::size(kAboutRows), "Enter или Escape — закрыть."};
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "windows/About.h"
 
-#include "access/Accessibility.h"
 #include "Credits.h"
 #include "forms/Forms.h"
 #include "forms/TextFit.h"
+#include "forms/Texts.h"
 #include "forms/Zoom.h"
 
 #include <QGuiApplication>
@@ -14,20 +14,13 @@
 
 #include <algorithm>
 
-#ifndef ENGLISH_TEST_CONTACT_EMAIL
-#define ENGLISH_TEST_CONTACT_EMAIL "english-test@example.org"
-#endif
-
 namespace {
 
-// Right edge that no label passes: the heading's and the button's.
-constexpr int kLabelRightEdge = 449;
-
-// Sets a one-line label's text, widening the label up to the right edge and ending
+// Sets a one-line label's text, widening the label up to `rightEdge` and ending
 // a text that is still too long in "…", so that no letter is ever cut in half.
-void SetFittedText(QLabel *label, const QString &text)
+void SetFittedText(QLabel *label, const QString &text, int rightEdge)
 {
-    const int room = kLabelRightEdge - label->x();
+    const int room = rightEdge - label->x();
     const QFontMetrics fm(label->font());
     QString shown = text;
     if (fm.horizontalAdvance(text) > room) {
@@ -83,7 +76,7 @@ QString YearLine(const Credits &credits)
     QString year = Part(credits.year);
     static const QRegularExpression number(QStringLiteral("^\\d+$"));
     if (number.match(year).hasMatch())
-        year += QStringLiteral(" г.");
+        year += QString::fromUtf8(forms::kYearSuffix);
     const QString authors =
         SameAuthors(credits) ? QString() : Capitalised(Part(credits.programAuthors));
     QString line = year.isEmpty() || authors.isEmpty() ? year + authors
@@ -105,6 +98,12 @@ QString AuthorLine(const QString &what, const QString &authors)
     return names.isEmpty() ? QString() : what + QStringLiteral(": ") + names;
 }
 
+// The address this copy was built with, which follows "E-Mail: ".
+QString ContactEmail()
+{
+    return QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL);
+}
+
 } // namespace
 
 Credits BuiltInCredits()
@@ -119,17 +118,9 @@ Credits BuiltInCredits()
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    const form::Form &description = forms::About();
-    setObjectName(QString::fromLatin1(description.name));
-    setWindowTitle(QString::fromUtf8(description.title));
-    setFixedSize(description.client);
-    // The box has no caption bar, so its title is never seen; a screen reader
-    // introduces it by its heading, without the brackets, and says its own
-    // keys (the main window's do nothing here).
-    for (const form::Row &row : description)
-        if (row.id == int(forms::AboutControl::Label1))
-            setAccessibleName(QString::fromUtf8(row.text).remove(QLatin1Char('[')).remove(QLatin1Char(']')));
-    setAccessibleDescription(QStringLiteral("Enter или Escape — закрыть."));
+    // Named and sized now; the controls come when it is first shown.
+    form::SetUpWindow(forms::About(), this);
+    setFixedSize(forms::About().client);
 }
 
 TForm1::~TForm1() = default;
@@ -151,19 +142,32 @@ void TForm1::CreateControls()
     Label5 = static_cast<QLabel *>(control(AboutControl::Label5));
     Button1 = static_cast<QPushButton *>(control(AboutControl::Button1));
     Memo1 = static_cast<QPlainTextEdit *>(control(AboutControl::Memo1));
-    form_->LayOut(size(), 1.0);
-
-    SetCredits(credits_);
-    MakeHeading(Label1); // the box is named by it already
-    SetFittedText(Label5, Label5->text() + QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
-    // A reader reads the box's labels of three words and more: "E-Mail: ..."
-    // is two.
-    Label5->setAccessibleName(QStringLiteral("Адрес электронной почты: ") +
-                              QString::fromUtf8(ENGLISH_TEST_CONTACT_EMAIL));
+    Label5->setAccessibleName(Label5->accessibleName() + ContactEmail());
+    LayOut(1.0);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     Memo1->installEventFilter(this);
     Button1->setFocus();
+}
+
+void TForm1::LayOut(double zoom)
+{
+    const form::Form &description = form_->form();
+    setFixedSize(zoom::Zoomed(description.client.width(), zoom),
+                 zoom::Zoomed(description.client.height(), zoom));
+    form_->LayOut(description.client, zoom);
+    // The one-line texts are fitted to the room the layout gives them.
+    SetCredits(credits_);
+    SetFittedText(Label5,
+                  QString::fromUtf8(form_->rowById(int(forms::AboutControl::Label5))->text) +
+                      ContactEmail(),
+                  LabelRightEdge());
+}
+
+int TForm1::LabelRightEdge() const
+{
+    // No label passes the heading's right edge, which is the button's too.
+    return Label1->geometry().right() + 1;
 }
 
 void TForm1::SetCredits(const Credits &credits)
@@ -171,15 +175,20 @@ void TForm1::SetCredits(const Credits &credits)
     credits_ = credits;
     if (!form_)
         return; // put in when the box is built
+    const int edge = LabelRightEdge();
     // Named once: the two roles on the first line, the names on the second.
     if (SameAuthors(credits)) {
-        SetFittedText(Label3, QStringLiteral("Интерфейс и программирование:"));
-        SetFittedText(Label2, Part(credits.programAuthors));
+        SetFittedText(Label3, QString::fromUtf8(forms::kBothCredits), edge);
+        SetFittedText(Label2, Part(credits.programAuthors), edge);
     } else {
-        SetFittedText(Label3, AuthorLine(QStringLiteral("Интерфейс"), credits.interfaceAuthors));
-        SetFittedText(Label2, AuthorLine(QStringLiteral("Программирование"), credits.programAuthors));
+        SetFittedText(Label3,
+                      AuthorLine(QString::fromUtf8(forms::kInterfaceCredit), credits.interfaceAuthors),
+                      edge);
+        SetFittedText(Label2,
+                      AuthorLine(QString::fromUtf8(forms::kProgramCredit), credits.programAuthors),
+                      edge);
     }
-    SetFittedText(Label4, YearLine(credits));
+    SetFittedText(Label4, YearLine(credits), edge);
 }
 
 void TForm1::setVisible(bool visible)
@@ -208,19 +217,11 @@ void TForm1::FitToScreen(const QSize &screen)
     // A screen with fewer pixels than the box (large desktop text on a small
     // screen) gets the box zoomed down, its controls and fonts with it, like
     // the main window's layout.
-    const double zoom = std::min({1.0, double(screen.width()) / width(),
-                                  double(screen.height()) / height()});
-    if (zoom >= 1.0)
-        return;
-    // The controls as they are now, their fitted widths among them.
-    setFixedSize(zoom::Zoomed(width(), zoom), zoom::Zoomed(height(), zoom));
-    Panel1->setGeometry(rect());
-    for (QWidget *child : Panel1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        child->setGeometry(zoom::Zoomed(child->geometry(), zoom));
-        QFont font = child->font();
-        font.setPixelSize(std::max(1, zoom::Zoomed(font.pixelSize(), zoom)));
-        child->setFont(font);
-    }
+    const QSize design = forms::About().client;
+    const double zoom = std::min({1.0, double(screen.width()) / design.width(),
+                                  double(screen.height()) / design.height()});
+    if (zoom < 1.0)
+        LayOut(zoom);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -52,6 +52,9 @@ protected:
 
 private:
     void FitToScreen(const QSize &screen);
+    // Lays the box out at `zoom`, its one-line texts fitted again.
+    void LayOut(double zoom);
+    int LabelRightEdge() const;
     std::unique_ptr<form::Built> form_;
     Credits credits_ = BuiltInCredits();
     bool placed_ = false;

@@ -274,9 +274,9 @@ void TFrmMain::CoverScreen()
 
 void TFrmMain::FormCreate()
 {
-    // No frame or caption bar, over the whole screen. Without a window manager
-    // the state request does nothing, so the geometry is set as well.
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Over the whole screen, with no frame or caption bar (the window has none
+    // from its constructor on). Without a window manager the state request
+    // does nothing, so the geometry is set as well.
     setWindowState(Qt::WindowFullScreen);
     CoverScreen();
     if (QScreen *s = screen())

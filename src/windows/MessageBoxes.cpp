@@ -1,5 +1,8 @@
 #include "windows/MessageBoxes.h"
 
+#include "engine/View.h"
+#include "forms/Texts.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,7 +74,7 @@ QLabel *MessageTextLabel(QMessageBox &box)
 
 void ShowWarningBox(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningCaption), text,
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(engine::kWarningCaption), text,
                     QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
@@ -87,8 +90,8 @@ bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     // The texts ask the test taker to press "Да", whatever the system's language.
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(forms::kYes));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8(forms::kNo));
     KeepLinesWhole(box);
     OpenQuestions().append(&box);
     box.exec();

@@ -6,11 +6,9 @@ class QLabel;
 class QMessageBox;
 class QWidget;
 
-// The caption of every warning box.
-inline const char *const kWarningCaption = "Тест: Внимание";
-
-// A modal warning owned by `owner` with a single OK button, which OK, Enter and
-// Escape press. Returns when it is dismissed.
+// A modal warning owned by `owner`, captioned engine::kWarningCaption, with a
+// single OK button, which OK, Enter and Escape press. Returns when it is
+// dismissed.
 void ShowWarningBox(QWidget *owner, const QString &text);
 
 // A modal Yes/No question owned by `owner`. Yes is the default button; there is

@@ -89,7 +89,7 @@ EOF
   fi
 
   # QTest's own output does not reach a pipe under Wine: it is written to a file.
-  for suite in main_window about_box held_keys accessibility text_fit; do
+  for suite in main_window about_box held_keys accessibility text_fit form_builder; do
     say "$suite suite"
     out="$wb/${suite}_tests.txt"
     rm -f "$out"
