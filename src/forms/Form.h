@@ -7,12 +7,11 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-class QWidget;
 
 // A window described as data: one row a control, in creation (and drawing)
 // order, with everything about how it looks. A builder turns the description
@@ -137,6 +136,18 @@ public:
     // The widget and the row with this id; nullptr if there is none.
     QWidget *byId(int id) const;
     const Row *rowById(int id) const;
+    // The widget of the row with this id as the type its kind builds (or a
+    // base of it). A row that is missing, or that builds another type, is a
+    // fault of the window's code against its table: it throws
+    // std::logic_error naming the row and the type asked for.
+    template <class W, class Id> W *get(Id id) const
+    {
+        const std::size_t index = indexOf(static_cast<int>(id));
+        W *widget = index < widgets_.size() ? qobject_cast<W *>(widgets_[index]) : nullptr;
+        if (!widget)
+            NotOfType(static_cast<int>(id), W::staticMetaObject.className());
+        return widget;
+    }
     // The tab stops in the order Tab visits them.
     const std::vector<QWidget *> &tabStops() const { return tabStops_; }
 
@@ -151,6 +162,7 @@ public:
 
 private:
     QRect LaidOutRect(std::size_t index) const; // before zooming
+    [[noreturn]] void NotOfType(int id, const char *type) const;
     void ApplyFont(std::size_t index);
 
     const Form &form_;

@@ -105,29 +105,29 @@ void TFrmMain::CreateControls()
     for (std::size_t i = 0; i < form_->size(); ++i)
         widgets_[form_->row(i).id] = form_->widget(i);
 
-    Back = static_cast<BackgroundImage *>(WidgetOf(Control::Back));
-    SpeedButton1 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton1));
-    Label1 = static_cast<QLabel *>(WidgetOf(Control::Label1));
-    L1 = static_cast<QLabel *>(WidgetOf(Control::L1));
-    LB = static_cast<QListWidget *>(WidgetOf(Control::LB));
-    Edit1 = static_cast<QLineEdit *>(WidgetOf(Control::Edit1));
-    Button1 = static_cast<QPushButton *>(WidgetOf(Control::Button1));
-    Label2 = static_cast<QLabel *>(WidgetOf(Control::Label2));
-    Label3 = static_cast<PlainLineLabel *>(WidgetOf(Control::Label3));
-    SpeedButton2 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton2));
-    Memo = static_cast<QPlainTextEdit *>(WidgetOf(Control::Memo));
-    ProgressBar1 = static_cast<SmoothProgressBar *>(WidgetOf(Control::ProgressBar1));
-    Button2 = static_cast<QPushButton *>(WidgetOf(Control::Button2));
-    Panel1 = static_cast<QFrame *>(WidgetOf(Control::Panel1));
-    Label4 = static_cast<QLabel *>(WidgetOf(Control::Label4));
-    Label5 = static_cast<QLabel *>(WidgetOf(Control::Label5));
-    ProgressBar2 = static_cast<SmoothProgressBar *>(WidgetOf(Control::ProgressBar2));
-    StaticText1 = static_cast<QLabel *>(WidgetOf(Control::StaticText1));
-    Label6 = static_cast<QLabel *>(WidgetOf(Control::Label6));
-    Button3 = static_cast<QPushButton *>(WidgetOf(Control::Button3));
-    Label7 = static_cast<QLabel *>(WidgetOf(Control::Label7));
-    Panel2 = static_cast<QLabel *>(WidgetOf(Control::Panel2));
-    SpeedButton3 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton3));
+    Back = form_->get<BackgroundImage>(Control::Back);
+    SpeedButton1 = form_->get<FlatSpeedButton>(Control::SpeedButton1);
+    Label1 = form_->get<QLabel>(Control::Label1);
+    L1 = form_->get<QLabel>(Control::L1);
+    LB = form_->get<QListWidget>(Control::LB);
+    Edit1 = form_->get<QLineEdit>(Control::Edit1);
+    Button1 = form_->get<QPushButton>(Control::Button1);
+    Label2 = form_->get<QLabel>(Control::Label2);
+    Label3 = form_->get<PlainLineLabel>(Control::Label3);
+    SpeedButton2 = form_->get<FlatSpeedButton>(Control::SpeedButton2);
+    Memo = form_->get<QPlainTextEdit>(Control::Memo);
+    ProgressBar1 = form_->get<SmoothProgressBar>(Control::ProgressBar1);
+    Button2 = form_->get<QPushButton>(Control::Button2);
+    Panel1 = form_->get<QFrame>(Control::Panel1);
+    Label4 = form_->get<QLabel>(Control::Label4);
+    Label5 = form_->get<QLabel>(Control::Label5);
+    ProgressBar2 = form_->get<SmoothProgressBar>(Control::ProgressBar2);
+    StaticText1 = form_->get<QLabel>(Control::StaticText1);
+    Label6 = form_->get<QLabel>(Control::Label6);
+    Button3 = form_->get<QPushButton>(Control::Button3);
+    Label7 = form_->get<QLabel>(Control::Label7);
+    Panel2 = form_->get<QLabel>(Control::Panel2);
+    SpeedButton3 = form_->get<FlatSpeedButton>(Control::SpeedButton3);
 }
 
 QWidget *TFrmMain::WidgetOf(Control control) const
@@ -571,7 +571,7 @@ void TFrmMain::SelectItem(int index)
 
 SmoothProgressBar *TFrmMain::Bar(Control bar) const
 {
-    return bar == Control::ProgressBar2 ? ProgressBar2 : ProgressBar1;
+    return form_->get<SmoothProgressBar>(bar);
 }
 
 void TFrmMain::SetMax(Control bar, int max)
