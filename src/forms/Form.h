@@ -66,6 +66,13 @@ enum class Align {
     CentreBoth, // centred both ways
 };
 
+// What the window says of a control when the test changes it (Announcer.h).
+enum class Spoken {
+    No,
+    ScreenText, // the screen's text: the screen is read once it is set
+    Result,     // the result: read whole when it comes into view
+};
+
 struct Row {
     int id = -1;                 // the window's own number for the control (Main: engine::Control)
     const char *name = "";       // the object name
@@ -101,6 +108,8 @@ struct Row {
     const char *accessibleName = nullptr;
     const char *accessibleDescription = nullptr;
     bool sealed = false; // memos: the text is never given to an accessibility client
+    Spoken spoken = Spoken::No;
+    bool narrowsFittedText = false; // shown or hidden, it changes the room of the fitted text
 };
 
 // The client area the compact places of the rows are designed for: the

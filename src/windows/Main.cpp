@@ -2,6 +2,7 @@
 
 #include "windows/About.h"
 #include "access/Accessibility.h"
+#include "access/Announcer.h"
 #include "platform/Fonts.h"
 #include "forms/Forms.h"
 #include "access/HeldKeys.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
 
     HeldKeys::Instance();
-    SetUpAccessibility();
+    announcer_ = new Announcer(this, *form_, *engine_);
     SetUpShortcuts();
 
     qApp->installEventFilter(this);
@@ -360,24 +362,13 @@ void TFrmMain::Button3Click()
 {
     engine_->Button3Click();
     HeldKeys::NewScreen();
-    // The name box had the reader's focus before the test and takes it back
-    // now; a reader that sees its text emptied first takes the box as focused
-    // already and says nothing. So the prompt is said.
-    speaker_->Say(Edit1->accessibleName());
+    announcer_->BackAtLogin();
 }
 
 void TFrmMain::Timer1Timer()
 {
     engine_->Timer1Timer();
-    // Spoken warnings when 5 minutes and 1 minute are left; the screen shows
-    // the clock as always.
-    // A warning that falls while the abort question is open is said once the
-    // window is active again, after the reader has announced the window.
-    const int left = engine_->SecondsLeft();
-    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60)) {
-        pendingWarning_ = RemainingTimeText(left);
-        warningTimer_->start(QApplication::activeModalWidget() ? 500 : 0);
-    }
+    announcer_->ClockTicked(Timer1->isActive());
 }
 
 void TFrmMain::SpeedButton3Click()
@@ -463,18 +454,12 @@ void TFrmMain::FocusFirstTabStop()
 
 void TFrmMain::SetVisible(Control control, bool visible)
 {
-    QWidget *widget = WidgetOf(control);
-    if (control == Control::Panel1 && visible) {
-        // The result read whole when Tab enters the panel: a reader reads the
-        // panel's labels of three words and more, so the figures go into the
-        // first of them; and the whole result is the panel's description.
-        Label5->setAccessibleName(SpokenText(Label5->text() + QLatin1Char(' ') + PercentInWords() +
-                                             QStringLiteral(". ") + Label7->text() + QLatin1Char('.')));
-        Panel1->setAccessibleDescription(ResultText());
-    }
-    SetShown(widget, visible);
-    if (control == Control::LB)
-        FitQuestionText(); // the list covers the lower part of the question text
+    const form::Row &row = *form_->rowById(int(control));
+    if (visible && row.spoken == form::Spoken::Result)
+        announcer_->ResultShowing();
+    SetShown(WidgetOf(control), visible);
+    if (row.narrowsFittedText)
+        FitQuestionText();
 }
 
 void TFrmMain::SetShown(QWidget *widget, bool visible)
@@ -512,10 +497,10 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
     const std::size_t index = form_->indexOf(int(control));
     if (form_->row(index).autoSize)
         form_->Place(index); // a label as wide as its new text
-    if (control == Control::L1) {
+    if (form_->row(index).fittedText)
         FitQuestionText();
-        announceTimer_->start(); // once the whole question (or the result) is up
-    }
+    if (form_->row(index).spoken == form::Spoken::ScreenText)
+        announcer_->ScreenTextSet();
 }
 
 std::string TFrmMain::Caption(Control control) const
@@ -577,7 +562,7 @@ SmoothProgressBar *TFrmMain::Bar(Control bar) const
 void TFrmMain::SetMax(Control bar, int max)
 {
     Bar(bar)->setMaximum(max);
-    UpdateBarText(bar);
+    announcer_->BarChanged(bar);
 }
 
 int TFrmMain::Max(Control bar) const
@@ -588,7 +573,7 @@ int TFrmMain::Max(Control bar) const
 void TFrmMain::SetPosition(Control bar, int position)
 {
     Bar(bar)->setPosition(position);
-    UpdateBarText(bar);
+    announcer_->BarChanged(bar);
 }
 
 int TFrmMain::Position(Control bar) const
@@ -599,19 +584,7 @@ int TFrmMain::Position(Control bar) const
 void TFrmMain::StepIt(Control bar)
 {
     Bar(bar)->setPosition(Bar(bar)->value() + 1);
-    UpdateBarText(bar);
-}
-
-void TFrmMain::UpdateBarText(Control bar)
-{
-    // What a listener hears for a bar: the question on screen of all, or the
-    // right answers of all; never a percentage of the bar's length.
-    const SmoothProgressBar *b = Bar(bar);
-    const QString text = bar == Control::ProgressBar2
-                             ? QStringLiteral("Правильных ответов: %1 из %2").arg(b->value()).arg(b->maximum())
-                         : b->value() > 0 ? QStringLiteral("Вопрос %1 из %2").arg(b->value()).arg(b->maximum())
-                                          : QString();
-    SetAccessibleValueText(Bar(bar), text);
+    announcer_->BarChanged(bar);
 }
 
 void TFrmMain::SetTimerEnabled(bool enabled)
@@ -654,36 +627,7 @@ void TFrmMain::ReturnFromModal()
     HeldKeys::NewScreen();
 }
 
-// Screen reader and keyboard reach.
-
-void TFrmMain::SetUpAccessibility()
-{
-    speaker_ = new Speaker(this);
-    announceTimer_ = new QTimer(this);
-    announceTimer_->setSingleShot(true);
-    announceTimer_->setInterval(0);
-    connect(announceTimer_, &QTimer::timeout, this, [this] { AnnounceScreen(false); });
-    warningTimer_ = new QTimer(this);
-    warningTimer_->setSingleShot(true);
-    connect(warningTimer_, &QTimer::timeout, this, [this] {
-        if (!LB->isVisibleTo(this))
-            return; // the test has ended meanwhile
-        if (QApplication::activeModalWidget() || !isActiveWindow()) {
-            warningTimer_->start(500);
-            pendingWarning_.clear(); // by then, the time as it is
-            return;
-        }
-        speaker_->Say(pendingWarning_.isEmpty() ? RemainingTimeText(engine_->SecondsLeft())
-                                                : pendingWarning_);
-    });
-
-    // Names as a listener hears them (the others are in the form's table):
-    // those that repeat a caption on screen, and what says the keys.
-    Edit1->setAccessibleName(Label2->text());
-    Edit1->setAccessibleDescription(KeysHelpText());
-    Panel1->setAccessibleName(Label4->text());
-    StaticText1->setAccessibleDescription(Label5->text());
-}
+// Keyboard reach.
 
 void TFrmMain::SetUpShortcuts()
 {
@@ -692,96 +636,24 @@ void TFrmMain::SetUpShortcuts()
     // never inside a message box or the about box.
     struct Key {
         QKeySequence keys;
-        void (TFrmMain::*action)();
+        std::function<void()> action;
     };
     const Key keys[] = {
-        {QKeySequence(Qt::Key_F1), &TFrmMain::SpeedButton3Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TFrmMain::SpeedButton1Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFrmMain::SpeedButton2Click},
-        {QKeySequence(Qt::Key_F2), &TFrmMain::ReadScreen},
-        {QKeySequence(Qt::Key_F3), &TFrmMain::SayTimeLeft},
+        {QKeySequence(Qt::Key_F1), [this] { SpeedButton3Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton1Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P),
+         [this] {
+             // "[прервать]" only while it is on screen.
+             if (SpeedButton2->isVisibleTo(this))
+                 SpeedButton2Click();
+         }},
+        {QKeySequence(Qt::Key_F2), [this] { announcer_->ReadScreen(); }},
+        {QKeySequence(Qt::Key_F3), [this] { announcer_->SayTimeLeft(); }},
     };
     for (const Key &key : keys) {
         auto *shortcut = new QShortcut(key.keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
-        const auto action = key.action;
-        connect(shortcut, &QShortcut::activated, this, [this, action] {
-            // "[прервать]" only while it is on screen.
-            if (action == &TFrmMain::SpeedButton2Click && !SpeedButton2->isVisibleTo(this))
-                return;
-            (this->*action)();
-        });
+        connect(shortcut, &QShortcut::activated, this, key.action);
     }
-}
-
-QString TFrmMain::PercentInWords() const
-{
-    // A voice reads "77%" as "семьдесят семь процент".
-    const QString percent = StaticText1->text();
-    bool ok = false;
-    const int value = percent.endsWith(QLatin1Char('%')) ? percent.chopped(1).toInt(&ok) : 0;
-    return ok ? CountInWords(value, Gender::Masculine, "процент", "процента", "процентов") : percent;
-}
-
-QString TFrmMain::ResultText() const
-{
-    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') + PercentInWords() + QLatin1Char('.'),
-                                  Label7->text() + QLatin1Char('.'), Label6->text()}
-                          .join(QLatin1Char('\n')));
-}
-
-QString TFrmMain::OptionsGuide() const
-{
-    // After the stem: how many options, which is chosen, how to reach them.
-    // The list has the keyboard only once it was clicked or reached with Tab.
-    QStringList parts;
-    QString count = CountInWords(LB->count(), Gender::Masculine, "вариант ответа", "варианта ответа",
-                                 "вариантов ответа");
-    count[0] = count[0].toUpper();
-    parts << count + QLatin1Char('.');
-    const int chosen = SelectedIndex();
-    parts << (chosen >= 0 ? QStringLiteral("Выбран ответ %1.").arg(LB->item(chosen)->text().trimmed())
-                          : QStringLiteral("Ответ не выбран."));
-    parts << (LB->hasFocus() ? QStringLiteral("Стрелки вверх и вниз выбирают ответ.")
-                             : QStringLiteral("Нажмите Tab, затем стрелки вверх и вниз выбирают ответ."));
-    parts << (ProgressBar1->value() == ProgressBar1->maximum()
-                  ? QStringLiteral("Enter — закончить тест.")
-                  : QStringLiteral("Enter — следующий вопрос."));
-    return parts.join(QLatin1Char(' '));
-}
-
-QString TFrmMain::ScreenText() const
-{
-    if (Panel1->isVisibleTo(this))
-        return ResultText();
-    const QString text = SpokenText(L1->text());
-    if (LB->isVisibleTo(this) && !text.isEmpty())
-        return text + QLatin1Char(' ') + OptionsGuide();
-    return text;
-}
-
-void TFrmMain::ReadScreen()
-{
-    AnnounceScreen(true);
-}
-
-void TFrmMain::AnnounceScreen(bool onRequest)
-{
-    announceTimer_->stop();
-    // The login screen is introduced by the name box when it takes the focus;
-    // its text, the rules, is read on request.
-    if (!onRequest && Edit1->isVisibleTo(this))
-        return;
-    const QString text = ScreenText();
-    if (!text.isEmpty())
-        speaker_->Say(text);
-}
-
-void TFrmMain::SayTimeLeft()
-{
-    if (Panel2->isVisibleTo(this))
-        speaker_->Say(RemainingTimeText(engine_->SecondsLeft()));
-    else
-        speaker_->Say(QStringLiteral("На выполнение теста отводится двадцать пять минут; время пойдёт после входа."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/Announcer.h"
 #include "engine/TestEngine.h"
 #include "engine/View.h"
 #include "forms/Form.h"
@@ -65,7 +66,7 @@ public:
     QWidget *WidgetOf(engine::Control control) const;
     const engine::TestEngine &Engine() const { return *engine_; }
     // What the window says to a screen reader beyond the controls' own texts.
-    const Speaker &Speech() const { return *speaker_; }
+    const Speaker &Speech() const { return announcer_->Voice(); }
 
 public slots:
     void FormCreate();
@@ -122,17 +123,8 @@ private:
     QFont QuestionFont(int pixels) const;
     void SetShown(QWidget *widget, bool visible);
 
-    // Screen reader and keyboard reach (Accessibility.h).
-    void SetUpAccessibility();
+    // Keys for what the mouse and the eye reach.
     void SetUpShortcuts();
-    QString ResultText() const;
-    QString PercentInWords() const;
-    QString OptionsGuide() const;
-    void UpdateBarText(engine::Control bar);
-    QString ScreenText() const;
-    void ReadScreen();
-    void AnnounceScreen(bool onRequest);
-    void SayTimeLeft();
 
     static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
     QWidget *widgets_[kControlCount] = {};
@@ -144,9 +136,6 @@ private:
     bool glyphsWarmed_ = false;
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
-    Speaker *speaker_ = nullptr;
+    Announcer *announcer_ = nullptr; // what the window says by itself
     double zoom_ = 1.0; // the layout's zoom (Zoom.h)
-    QTimer *announceTimer_ = nullptr;
-    QTimer *warningTimer_ = nullptr;
-    QString pendingWarning_;
 };
