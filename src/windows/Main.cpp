@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "forms/Forms.h"
 #include "access/HeldKeys.h"
+#include "windows/KeyboardFocus.h"
 #include "windows/MessageBoxes.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
@@ -92,14 +93,13 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     announcer_ = new Announcer(this, *form_, *engine_);
     SetUpShortcuts();
 
-    qApp->installEventFilter(this);
+    Back->installEventFilter(this);
+    keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
+                                            form_->tabStops());
     FormCreate();
 }
 
-TFrmMain::~TFrmMain()
-{
-    qApp->removeEventFilter(this);
-}
+TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::CreateControls()
 {
@@ -335,7 +335,7 @@ void TFrmMain::SpeedButton1Click()
     if (yes)
         close();
     else
-        ReturnFromModal();
+        keys_->ReturnFromModal();
 }
 
 // Each step that puts up a new screen tells the key gate, so that a key held
@@ -377,16 +377,8 @@ void TFrmMain::SpeedButton3Click()
     SetTimerEnabled(false);
     if (aboutBox_)
         aboutBox_->exec();
-    ReturnFromModal();
+    keys_->ReturnFromModal();
     SetTimerEnabled(wasEnabled);
-}
-
-QPushButton *TFrmMain::VisibleDefaultButton() const
-{
-    for (QPushButton *button : {Button1, Button2, Button3})
-        if (button->isVisibleTo(this) && button->isEnabled())
-            return button;
-    return nullptr;
 }
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -402,52 +394,14 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
             }
         });
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != this)
-        return QWidget::eventFilter(watched, event);
-
-    auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter presses the visible default button wherever the focus is. A key
-        // held down repeats, and each repeat would answer a question unseen: the
-        // key gate (HeldKeys) drops the repeats the window system sends, and a
-        // repeat flagged as such never counts here either.
-        // Accepted whatever its sender set, so that Qt hands the press on to no
-        // parent widget, where the next screen's button would take it too.
-        key->accept();
-        if (!key->isAutoRepeat())
-            if (QPushButton *button = VisibleDefaultButton())
-                button->click();
-        return true;
-    case Qt::Key_Escape:
-        key->accept();
-        return true; // the window has no cancel button
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmMain::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        QWidget *focused = QApplication::focusWidget();
-        if (!focused || focused == this)
-            FocusFirstTabStop();
-    }
-}
-
-void TFrmMain::FocusFirstTabStop()
-{
-    for (QWidget *w : form_->tabStops())
-        if (w->isVisibleTo(this) && w->isEnabled()) {
-            w->setFocus(Qt::ActiveWindowFocusReason);
-            return;
-        }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        keys_->Activated();
 }
 
 // View operations.
@@ -457,33 +411,12 @@ void TFrmMain::SetVisible(Control control, bool visible)
     const form::Row &row = *form_->rowById(int(control));
     if (visible && row.spoken == form::Spoken::Result)
         announcer_->ResultShowing();
-    SetShown(WidgetOf(control), visible);
+    if (visible)
+        WidgetOf(control)->setVisible(true);
+    else
+        keys_->Hide(WidgetOf(control));
     if (row.narrowsFittedText)
         FitQuestionText();
-}
-
-void TFrmMain::SetShown(QWidget *widget, bool visible)
-{
-    if (visible) {
-        widget->setVisible(true);
-        return;
-    }
-    // Hiding the focused control leaves the focus with the window itself, not
-    // with the next control as Qt would have it.
-    QWidget *focused = focusWidget();
-    const bool hadFocus = focused && (focused == widget || widget->isAncestorOf(focused));
-    widget->setVisible(false);
-    if (hadFocus) {
-        if (QWidget *moved = focusWidget())
-            moved->clearFocus();
-        // The screen reader's focus goes with it, to the window: otherwise the
-        // reader would still hold the hidden control and take its return (the
-        // name box, after "Завершить") for no change at all.
-        if (QAccessible::isActive() && isVisible()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
 }
 
 void TFrmMain::SetCaption(Control control, const std::string &caption)
@@ -607,24 +540,14 @@ void TFrmMain::WarningBox(const std::string &text)
     // that none is left over the login screen where its answer means nothing.
     CloseOpenQuestions();
     ShowWarningBox(this, FromUtf8(text));
-    ReturnFromModal();
+    keys_->ReturnFromModal();
 }
 
 bool TFrmMain::QuestionBox(const std::string &caption, const std::string &text)
 {
     const bool yes = AskQuestion(this, FromUtf8(caption), FromUtf8(text));
-    ReturnFromModal();
+    keys_->ReturnFromModal();
     return yes;
-}
-
-void TFrmMain::ReturnFromModal()
-{
-    // Without a window manager nothing gives the keyboard back to the main
-    // window when a box closes; ask for it, so the test taker can type on.
-    if (isVisible())
-        activateWindow();
-    // A key that closed the box, still held, must not act on the window.
-    HeldKeys::NewScreen();
 }
 
 // Keyboard reach.

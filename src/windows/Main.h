@@ -22,6 +22,7 @@
 class BackgroundImage;
 class Speaker;
 class FlatSpeedButton;
+class KeyboardFocus;
 class PlainLineLabel;
 class SmoothProgressBar;
 class TForm1;
@@ -110,9 +111,6 @@ private:
     void ApplyLayout();
     void CoverScreen();
     SmoothProgressBar *Bar(engine::Control bar) const;
-    QPushButton *VisibleDefaultButton() const;
-    void FocusFirstTabStop();
-    void ReturnFromModal();
     void FitQuestionText();
     void PrepareQuestionSizes();
     void WarmGlyphCaches();
@@ -121,7 +119,6 @@ private:
     // The room for the question text, beside the option list or without it.
     QSize QuestionRoom(bool besideList) const;
     QFont QuestionFont(int pixels) const;
-    void SetShown(QWidget *widget, bool visible);
 
     // Keys for what the mouse and the eye reach.
     void SetUpShortcuts();
@@ -129,6 +126,7 @@ private:
     static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
     QWidget *widgets_[kControlCount] = {};
     std::unique_ptr<form::Built> form_;
+    std::unique_ptr<KeyboardFocus> keys_; // Enter, Escape and the focus
     QuestionTexts questionTexts_;
     // The size of every question and of every text to read, for the layout
     // as it is; worked out once the window has been painted, or when needed.
