@@ -4,6 +4,7 @@
 #include "access/Accessibility.h"
 #include "access/Announcer.h"
 #include "platform/Fonts.h"
+#include "forms/AfterPaint.h"
 #include "forms/Forms.h"
 #include "access/HeldKeys.h"
 #include "windows/KeyboardFocus.h"
@@ -93,7 +94,14 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     announcer_ = new Announcer(this, *form_, *engine_);
     SetUpShortcuts();
 
-    Back->installEventFilter(this);
+    // The questions' sizes are worked out, and the letters drawn once, while
+    // the test taker reads the rules, not before the window first shows.
+    new AfterPaint(Back, 200, [this] { return !questionSizes_; }, [this] {
+        if (isVisible()) {
+            PrepareQuestionSizes();
+            WarmGlyphCaches();
+        }
+    });
     keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
                                             form_->tabStops());
     FormCreate();
@@ -379,22 +387,6 @@ void TFrmMain::SpeedButton3Click()
         aboutBox_->exec();
     keys_->ReturnFromModal();
     SetTimerEnabled(wasEnabled);
-}
-
-bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && watched == Back && !questionSizes_) {
-        // The questions' sizes are worked out, and the letters drawn once,
-        // while the test taker reads the rules, not before the window first
-        // shows.
-        QTimer::singleShot(200, this, [this] {
-            if (isVisible()) {
-                PrepareQuestionSizes();
-                WarmGlyphCaches();
-            }
-        });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmMain::changeEvent(QEvent *event)
