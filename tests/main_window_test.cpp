@@ -351,6 +351,7 @@ private slots:
     {
         Program p;
         TFrmMain &w = *p.FrmMain;
+        const int rulesSize = w.L1->font().pixelSize();
         p.LogIn(QStringLiteral("Ученик"));
         PressKey(&w, Qt::Key_Return);
         QCOMPARE(w.ProgressBar1->value(), 2);
@@ -374,6 +375,9 @@ private slots:
         QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
         QVERIFY(!w.Timer1->isActive());
         QCOMPARE(w.Engine().CorrectCount(), 0);
+        // The rules are put back while the option list still covers the lower
+        // part of their room; they are fitted again once it has gone.
+        QCOMPARE(w.L1->font().pixelSize(), rulesSize);
     }
 
     void clockTicksWhileTheAbortQuestionIsOpen()
