@@ -13,11 +13,9 @@
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
 
-#include <QAccessible>
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
@@ -400,13 +398,17 @@ void TFrmMain::changeEvent(QEvent *event)
 
 void TFrmMain::SetVisible(Control control, bool visible)
 {
+    // What else changes with a control is in its row: what is said of it, and
+    // whether the question text's room changes with it.
     const form::Row &row = *form_->rowById(int(control));
-    if (visible && row.spoken == form::Spoken::Result)
-        announcer_->ResultShowing();
-    if (visible)
-        WidgetOf(control)->setVisible(true);
-    else
-        keys_->Hide(WidgetOf(control));
+    QWidget *widget = WidgetOf(control);
+    if (visible) {
+        if (row.spoken == form::Spoken::Result)
+            announcer_->ResultShowing();
+        widget->setVisible(true);
+    } else {
+        keys_->Hide(widget);
+    }
     if (row.narrowsFittedText)
         FitQuestionText();
 }
@@ -420,11 +422,12 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
     const std::size_t index = form_->indexOf(int(control));
-    if (form_->row(index).autoSize)
+    const form::Row &row = form_->row(index);
+    if (row.autoSize)
         form_->Place(index); // a label as wide as its new text
-    if (form_->row(index).fittedText)
+    if (row.fittedText)
         FitQuestionText();
-    if (form_->row(index).spoken == form::Spoken::ScreenText)
+    if (row.spoken == form::Spoken::ScreenText)
         announcer_->ScreenTextSet();
 }
 
