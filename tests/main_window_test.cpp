@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using engine::Control;
 
@@ -201,6 +202,41 @@ private slots:
         QCOMPARE(w.Back->geometry(), w.rect());
     }
 
+    // The windows ask for each control as the type its row builds, or a base
+    // of it; one asked for as another type, or one not in the table, is
+    // caught where it is asked for, with the row and the type named.
+    void controlsAreAskedForByTheirType()
+    {
+        QWidget window;
+        const form::Built built(forms::Main(), &window);
+        QCOMPARE(built.get<QLabel>(Control::L1), built.byId(int(Control::L1)));
+        QCOMPARE(built.get<QLabel>(Control::Label3), built.byId(int(Control::Label3)));
+        QCOMPARE(built.get<QFrame>(Control::Panel1), built.byId(int(Control::Panel1)));
+        QDialog box;
+        const form::Built about(forms::About(), &box);
+        QCOMPARE(about.get<QPushButton>(forms::AboutControl::Button1),
+                 about.byId(int(forms::AboutControl::Button1)));
+
+        const auto fault = [](auto ask) {
+            try {
+                ask();
+            } catch (const std::logic_error &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        QCOMPARE(fault([&] { built.get<QPushButton>(Control::L1); }),
+                 QStringLiteral("FrmMain: the form row L1 builds no QPushButton"));
+        QCOMPARE(fault([&] { built.get<SmoothProgressBar>(Control::LB); }),
+                 QStringLiteral("FrmMain: the form row LB builds no SmoothProgressBar"));
+        QCOMPARE(fault([&] { built.get<PlainLineLabel>(Control::Label2); }),
+                 QStringLiteral("FrmMain: the form row Label2 builds no PlainLineLabel"));
+        QCOMPARE(fault([&] { built.get<QLabel>(99); }),
+                 QStringLiteral("FrmMain: the form has no row 99 for a QLabel"));
+        QCOMPARE(fault([&] { about.get<QLabel>(forms::AboutControl::Button1); }),
+                 QStringLiteral("Form1: the form row Button1 builds no QLabel"));
+    }
+
     void takesAWholeTestByKeyboardAlone()
     {
         Program p;
@@ -315,6 +351,7 @@ private slots:
     {
         Program p;
         TFrmMain &w = *p.FrmMain;
+        const int rulesSize = w.L1->font().pixelSize();
         p.LogIn(QStringLiteral("Ученик"));
         PressKey(&w, Qt::Key_Return);
         QCOMPARE(w.ProgressBar1->value(), 2);
@@ -338,6 +375,9 @@ private slots:
         QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
         QVERIFY(!w.Timer1->isActive());
         QCOMPARE(w.Engine().CorrectCount(), 0);
+        // The rules are put back while the option list still covers the lower
+        // part of their room; they are fitted again once it has gone.
+        QCOMPARE(w.L1->font().pixelSize(), rulesSize);
     }
 
     void clockTicksWhileTheAbortQuestionIsOpen()

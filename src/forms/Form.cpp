@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace form {
 
@@ -341,6 +342,14 @@ const Row *Built::rowById(int id) const
 {
     const std::size_t i = indexOf(id);
     return i < widgets_.size() ? &row(i) : nullptr;
+}
+
+void Built::NotOfType(int id, const char *type) const
+{
+    const Row *r = rowById(id);
+    const std::string name = r ? "the form row " + std::string(r->name) + " builds no "
+                               : "the form has no row " + std::to_string(id) + " for a ";
+    throw std::logic_error(std::string(form_.name) + ": " + name + type);
 }
 
 void Built::LayOut(const QSize &extent, double zoom, bool compact)

@@ -7,12 +7,11 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-class QWidget;
 
 // A window described as data: one row a control, in creation (and drawing)
 // order, with everything about how it looks. A builder turns the description
@@ -66,6 +65,13 @@ enum class Align {
     CentreBoth, // centred both ways
 };
 
+// What the window says of a control when the test changes it (Announcer.h).
+enum class Spoken {
+    No,
+    ScreenText, // the screen's text: the screen is read once it is set
+    Result,     // the result: read whole when it comes into view
+};
+
 struct Row {
     int id = -1;                 // the window's own number for the control (Main: engine::Control)
     const char *name = "";       // the object name
@@ -105,6 +111,8 @@ struct Row {
     const char *accessibleName = nullptr;
     const char *accessibleDescription = nullptr;
     bool sealed = false; // memos: the text is never given to an accessibility client
+    Spoken spoken = Spoken::No;
+    bool narrowsFittedText = false; // shown or hidden, it changes the room of the fitted text
 };
 
 // The client area the compact places of the rows are designed for: the
@@ -146,6 +154,18 @@ public:
     // The widget and the row with this id; nullptr if there is none.
     QWidget *byId(int id) const;
     const Row *rowById(int id) const;
+    // The widget of the row with this id as the type its kind builds (or a
+    // base of it). A row that is missing, or that builds another type, is a
+    // fault of the window's code against its table: it throws
+    // std::logic_error naming the row and the type asked for.
+    template <class W, class Id> W *get(Id id) const
+    {
+        const std::size_t index = indexOf(static_cast<int>(id));
+        W *widget = index < widgets_.size() ? qobject_cast<W *>(widgets_[index]) : nullptr;
+        if (!widget)
+            NotOfType(static_cast<int>(id), W::staticMetaObject.className());
+        return widget;
+    }
     // The tab stops in the order Tab visits them.
     const std::vector<QWidget *> &tabStops() const { return tabStops_; }
 
@@ -160,6 +180,7 @@ public:
 
 private:
     QRect LaidOutRect(std::size_t index) const; // before zooming
+    [[noreturn]] void NotOfType(int id, const char *type) const;
 
     const Form &form_;
     QWidget *window_;

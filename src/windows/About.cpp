@@ -132,16 +132,15 @@ void TForm1::CreateControls()
     if (form_)
         return;
     form_ = std::make_unique<form::Built>(forms::About(), this);
-    auto control = [this](forms::AboutControl id) { return form_->byId(int(id)); };
     using forms::AboutControl;
-    Panel1 = control(AboutControl::Panel1);
-    Label1 = static_cast<QLabel *>(control(AboutControl::Label1));
-    Label2 = static_cast<QLabel *>(control(AboutControl::Label2));
-    Label3 = static_cast<QLabel *>(control(AboutControl::Label3));
-    Label4 = static_cast<QLabel *>(control(AboutControl::Label4));
-    Label5 = static_cast<QLabel *>(control(AboutControl::Label5));
-    Button1 = static_cast<QPushButton *>(control(AboutControl::Button1));
-    Memo1 = static_cast<QPlainTextEdit *>(control(AboutControl::Memo1));
+    Panel1 = form_->get<QWidget>(AboutControl::Panel1);
+    Label1 = form_->get<QLabel>(AboutControl::Label1);
+    Label2 = form_->get<QLabel>(AboutControl::Label2);
+    Label3 = form_->get<QLabel>(AboutControl::Label3);
+    Label4 = form_->get<QLabel>(AboutControl::Label4);
+    Label5 = form_->get<QLabel>(AboutControl::Label5);
+    Button1 = form_->get<QPushButton>(AboutControl::Button1);
+    Memo1 = form_->get<QPlainTextEdit>(AboutControl::Memo1);
     Label5->setAccessibleName(Label5->accessibleName() + ContactEmail());
     LayOut(1.0);
 

@@ -2,20 +2,21 @@
 
 #include "windows/About.h"
 #include "access/Accessibility.h"
+#include "access/Announcer.h"
 #include "platform/Fonts.h"
+#include "forms/AfterPaint.h"
 #include "forms/Forms.h"
 #include "access/HeldKeys.h"
+#include "windows/KeyboardFocus.h"
 #include "windows/MessageBoxes.h"
 #include "forms/TextFit.h"
 #include "windows/QuestionTexts.h"
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
 
-#include <QAccessible>
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
@@ -87,17 +88,23 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
         view, std::move(bankLines), ToUtf8(ReadResource(QStringLiteral(":/rules.txt"))));
 
     HeldKeys::Instance();
-    SetUpAccessibility();
+    announcer_ = new Announcer(this, *form_, *engine_);
     SetUpShortcuts();
 
-    qApp->installEventFilter(this);
+    // The questions' sizes are worked out, and the letters drawn once, while
+    // the test taker reads the rules, not before the window first shows.
+    new AfterPaint(Back, 200, [this] { return !questionSizes_; }, [this] {
+        if (isVisible()) {
+            PrepareQuestionSizes();
+            WarmGlyphCaches();
+        }
+    });
+    keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
+                                            form_->tabStops());
     FormCreate();
 }
 
-TFrmMain::~TFrmMain()
-{
-    qApp->removeEventFilter(this);
-}
+TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::CreateControls()
 {
@@ -105,29 +112,29 @@ void TFrmMain::CreateControls()
     for (std::size_t i = 0; i < form_->size(); ++i)
         widgets_[form_->row(i).id] = form_->widget(i);
 
-    Back = static_cast<BackgroundImage *>(WidgetOf(Control::Back));
-    SpeedButton1 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton1));
-    Label1 = static_cast<QLabel *>(WidgetOf(Control::Label1));
-    L1 = static_cast<QLabel *>(WidgetOf(Control::L1));
-    LB = static_cast<QListWidget *>(WidgetOf(Control::LB));
-    Edit1 = static_cast<QLineEdit *>(WidgetOf(Control::Edit1));
-    Button1 = static_cast<QPushButton *>(WidgetOf(Control::Button1));
-    Label2 = static_cast<QLabel *>(WidgetOf(Control::Label2));
-    Label3 = static_cast<PlainLineLabel *>(WidgetOf(Control::Label3));
-    SpeedButton2 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton2));
-    Memo = static_cast<QPlainTextEdit *>(WidgetOf(Control::Memo));
-    ProgressBar1 = static_cast<SmoothProgressBar *>(WidgetOf(Control::ProgressBar1));
-    Button2 = static_cast<QPushButton *>(WidgetOf(Control::Button2));
-    Panel1 = static_cast<QFrame *>(WidgetOf(Control::Panel1));
-    Label4 = static_cast<QLabel *>(WidgetOf(Control::Label4));
-    Label5 = static_cast<QLabel *>(WidgetOf(Control::Label5));
-    ProgressBar2 = static_cast<SmoothProgressBar *>(WidgetOf(Control::ProgressBar2));
-    StaticText1 = static_cast<QLabel *>(WidgetOf(Control::StaticText1));
-    Label6 = static_cast<QLabel *>(WidgetOf(Control::Label6));
-    Button3 = static_cast<QPushButton *>(WidgetOf(Control::Button3));
-    Label7 = static_cast<QLabel *>(WidgetOf(Control::Label7));
-    Panel2 = static_cast<QLabel *>(WidgetOf(Control::Panel2));
-    SpeedButton3 = static_cast<FlatSpeedButton *>(WidgetOf(Control::SpeedButton3));
+    Back = form_->get<BackgroundImage>(Control::Back);
+    SpeedButton1 = form_->get<FlatSpeedButton>(Control::SpeedButton1);
+    Label1 = form_->get<QLabel>(Control::Label1);
+    L1 = form_->get<QLabel>(Control::L1);
+    LB = form_->get<QListWidget>(Control::LB);
+    Edit1 = form_->get<QLineEdit>(Control::Edit1);
+    Button1 = form_->get<QPushButton>(Control::Button1);
+    Label2 = form_->get<QLabel>(Control::Label2);
+    Label3 = form_->get<PlainLineLabel>(Control::Label3);
+    SpeedButton2 = form_->get<FlatSpeedButton>(Control::SpeedButton2);
+    Memo = form_->get<QPlainTextEdit>(Control::Memo);
+    ProgressBar1 = form_->get<SmoothProgressBar>(Control::ProgressBar1);
+    Button2 = form_->get<QPushButton>(Control::Button2);
+    Panel1 = form_->get<QFrame>(Control::Panel1);
+    Label4 = form_->get<QLabel>(Control::Label4);
+    Label5 = form_->get<QLabel>(Control::Label5);
+    ProgressBar2 = form_->get<SmoothProgressBar>(Control::ProgressBar2);
+    StaticText1 = form_->get<QLabel>(Control::StaticText1);
+    Label6 = form_->get<QLabel>(Control::Label6);
+    Button3 = form_->get<QPushButton>(Control::Button3);
+    Label7 = form_->get<QLabel>(Control::Label7);
+    Panel2 = form_->get<QLabel>(Control::Panel2);
+    SpeedButton3 = form_->get<FlatSpeedButton>(Control::SpeedButton3);
 }
 
 QWidget *TFrmMain::WidgetOf(Control control) const
@@ -291,7 +298,7 @@ void TFrmMain::SpeedButton1Click()
     if (yes)
         close();
     else
-        ReturnFromModal();
+        keys_->ReturnFromModal();
 }
 
 // Each step that puts up a new screen tells the key gate, so that a key held
@@ -318,24 +325,13 @@ void TFrmMain::Button3Click()
 {
     engine_->Button3Click();
     HeldKeys::NewScreen();
-    // The name box had the reader's focus before the test and takes it back
-    // now; a reader that sees its text emptied first takes the box as focused
-    // already and says nothing. So the prompt is said.
-    speaker_->Say(Edit1->accessibleName());
+    announcer_->BackAtLogin();
 }
 
 void TFrmMain::Timer1Timer()
 {
     engine_->Timer1Timer();
-    // Spoken warnings when 5 minutes and 1 minute are left; the screen shows
-    // the clock as always.
-    // A warning that falls while the abort question is open is said once the
-    // window is active again, after the reader has announced the window.
-    const int left = engine_->SecondsLeft();
-    if (Timer1->isActive() && LB->isVisibleTo(this) && (left == 5 * 60 || left == 60)) {
-        pendingWarning_ = RemainingTimeText(left);
-        warningTimer_->start(QApplication::activeModalWidget() ? 500 : 0);
-    }
+    announcer_->ClockTicked(Timer1->isActive());
 }
 
 void TFrmMain::SpeedButton3Click()
@@ -344,119 +340,34 @@ void TFrmMain::SpeedButton3Click()
     SetTimerEnabled(false);
     if (aboutBox_)
         aboutBox_->exec();
-    ReturnFromModal();
+    keys_->ReturnFromModal();
     SetTimerEnabled(wasEnabled);
-}
-
-QPushButton *TFrmMain::VisibleDefaultButton() const
-{
-    for (QPushButton *button : {Button1, Button2, Button3})
-        if (button->isVisibleTo(this) && button->isEnabled())
-            return button;
-    return nullptr;
-}
-
-bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && watched == Back && !questionSizes_) {
-        // The questions' sizes are worked out, and the letters drawn once,
-        // while the test taker reads the rules, not before the window first
-        // shows.
-        QTimer::singleShot(200, this, [this] {
-            if (isVisible()) {
-                PrepareQuestionSizes();
-                WarmGlyphCaches();
-            }
-        });
-    }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != this)
-        return QWidget::eventFilter(watched, event);
-
-    auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter presses the visible default button wherever the focus is. A key
-        // held down repeats, and each repeat would answer a question unseen: the
-        // key gate (HeldKeys) drops the repeats the window system sends, and a
-        // repeat flagged as such never counts here either.
-        // Accepted whatever its sender set, so that Qt hands the press on to no
-        // parent widget, where the next screen's button would take it too.
-        key->accept();
-        if (!key->isAutoRepeat())
-            if (QPushButton *button = VisibleDefaultButton())
-                button->click();
-        return true;
-    case Qt::Key_Escape:
-        key->accept();
-        return true; // the window has no cancel button
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
 }
 
 void TFrmMain::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        QWidget *focused = QApplication::focusWidget();
-        if (!focused || focused == this)
-            FocusFirstTabStop();
-    }
-}
-
-void TFrmMain::FocusFirstTabStop()
-{
-    for (QWidget *w : form_->tabStops())
-        if (w->isVisibleTo(this) && w->isEnabled()) {
-            w->setFocus(Qt::ActiveWindowFocusReason);
-            return;
-        }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        keys_->Activated();
 }
 
 // View operations.
 
 void TFrmMain::SetVisible(Control control, bool visible)
 {
+    // What else changes with a control is in its row: what is said of it, and
+    // whether the question text's room changes with it.
+    const form::Row &row = *form_->rowById(int(control));
     QWidget *widget = WidgetOf(control);
-    if (control == Control::Panel1 && visible) {
-        // The result read whole when Tab enters the panel: a reader reads the
-        // panel's labels of three words and more, so the figures go into the
-        // first of them; and the whole result is the panel's description.
-        Label5->setAccessibleName(SpokenText(Label5->text() + QLatin1Char(' ') + PercentInWords() +
-                                             QStringLiteral(". ") + Label7->text() + QLatin1Char('.')));
-        Panel1->setAccessibleDescription(ResultText());
-    }
-    SetShown(widget, visible);
-    if (control == Control::LB)
-        FitQuestionText(); // the list covers the lower part of the question text
-}
-
-void TFrmMain::SetShown(QWidget *widget, bool visible)
-{
     if (visible) {
+        if (row.spoken == form::Spoken::Result)
+            announcer_->ResultShowing();
         widget->setVisible(true);
-        return;
+    } else {
+        keys_->Hide(widget);
     }
-    // Hiding the focused control leaves the focus with the window itself, not
-    // with the next control as Qt would have it.
-    QWidget *focused = focusWidget();
-    const bool hadFocus = focused && (focused == widget || widget->isAncestorOf(focused));
-    widget->setVisible(false);
-    if (hadFocus) {
-        if (QWidget *moved = focusWidget())
-            moved->clearFocus();
-        // The screen reader's focus goes with it, to the window: otherwise the
-        // reader would still hold the hidden control and take its return (the
-        // name box, after "Завершить") for no change at all.
-        if (QAccessible::isActive() && isVisible()) {
-            QAccessibleEvent event(this, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    if (row.narrowsFittedText)
+        FitQuestionText();
 }
 
 void TFrmMain::SetCaption(Control control, const std::string &caption)
@@ -468,12 +379,13 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
     const std::size_t index = form_->indexOf(int(control));
-    if (form_->row(index).autoSize)
+    const form::Row &row = form_->row(index);
+    if (row.autoSize)
         form_->Place(index); // a label as wide as its new text
-    if (control == Control::L1) {
+    if (row.fittedText)
         FitQuestionText();
-        announceTimer_->start(); // once the whole question (or the result) is up
-    }
+    if (row.spoken == form::Spoken::ScreenText)
+        announcer_->ScreenTextSet();
 }
 
 std::string TFrmMain::Caption(Control control) const
@@ -529,13 +441,13 @@ void TFrmMain::SelectItem(int index)
 
 SmoothProgressBar *TFrmMain::Bar(Control bar) const
 {
-    return bar == Control::ProgressBar2 ? ProgressBar2 : ProgressBar1;
+    return form_->get<SmoothProgressBar>(bar);
 }
 
 void TFrmMain::SetMax(Control bar, int max)
 {
     Bar(bar)->setMaximum(max);
-    UpdateBarText(bar);
+    announcer_->BarChanged(bar);
 }
 
 int TFrmMain::Max(Control bar) const
@@ -546,7 +458,7 @@ int TFrmMain::Max(Control bar) const
 void TFrmMain::SetPosition(Control bar, int position)
 {
     Bar(bar)->setPosition(position);
-    UpdateBarText(bar);
+    announcer_->BarChanged(bar);
 }
 
 int TFrmMain::Position(Control bar) const
@@ -557,19 +469,7 @@ int TFrmMain::Position(Control bar) const
 void TFrmMain::StepIt(Control bar)
 {
     Bar(bar)->setPosition(Bar(bar)->value() + 1);
-    UpdateBarText(bar);
-}
-
-void TFrmMain::UpdateBarText(Control bar)
-{
-    // What a listener hears for a bar: the question on screen of all, or the
-    // right answers of all; never a percentage of the bar's length.
-    const SmoothProgressBar *b = Bar(bar);
-    const QString text = bar == Control::ProgressBar2
-                             ? QStringLiteral("Правильных ответов: %1 из %2").arg(b->value()).arg(b->maximum())
-                         : b->value() > 0 ? QStringLiteral("Вопрос %1 из %2").arg(b->value()).arg(b->maximum())
-                                          : QString();
-    SetAccessibleValueText(Bar(bar), text);
+    announcer_->BarChanged(bar);
 }
 
 void TFrmMain::SetTimerEnabled(bool enabled)
@@ -592,56 +492,17 @@ void TFrmMain::WarningBox(const std::string &text)
     // that none is left over the login screen where its answer means nothing.
     CloseOpenQuestions();
     ShowWarningBox(this, FromUtf8(text));
-    ReturnFromModal();
+    keys_->ReturnFromModal();
 }
 
 bool TFrmMain::QuestionBox(const std::string &caption, const std::string &text)
 {
     const bool yes = AskQuestion(this, FromUtf8(caption), FromUtf8(text));
-    ReturnFromModal();
+    keys_->ReturnFromModal();
     return yes;
 }
 
-void TFrmMain::ReturnFromModal()
-{
-    // Without a window manager nothing gives the keyboard back to the main
-    // window when a box closes; ask for it, so the test taker can type on.
-    if (isVisible())
-        activateWindow();
-    // A key that closed the box, still held, must not act on the window.
-    HeldKeys::NewScreen();
-}
-
-// Screen reader and keyboard reach.
-
-void TFrmMain::SetUpAccessibility()
-{
-    speaker_ = new Speaker(this);
-    announceTimer_ = new QTimer(this);
-    announceTimer_->setSingleShot(true);
-    announceTimer_->setInterval(0);
-    connect(announceTimer_, &QTimer::timeout, this, [this] { AnnounceScreen(false); });
-    warningTimer_ = new QTimer(this);
-    warningTimer_->setSingleShot(true);
-    connect(warningTimer_, &QTimer::timeout, this, [this] {
-        if (!LB->isVisibleTo(this))
-            return; // the test has ended meanwhile
-        if (QApplication::activeModalWidget() || !isActiveWindow()) {
-            warningTimer_->start(500);
-            pendingWarning_.clear(); // by then, the time as it is
-            return;
-        }
-        speaker_->Say(pendingWarning_.isEmpty() ? RemainingTimeText(engine_->SecondsLeft())
-                                                : pendingWarning_);
-    });
-
-    // Names as a listener hears them (the others are in the form's table):
-    // those that repeat a caption on screen, and what says the keys.
-    Edit1->setAccessibleName(Label2->text());
-    Edit1->setAccessibleDescription(KeysHelpText());
-    Panel1->setAccessibleName(Label4->text());
-    StaticText1->setAccessibleDescription(Label5->text());
-}
+// Keyboard reach.
 
 void TFrmMain::SetUpShortcuts()
 {
@@ -650,96 +511,24 @@ void TFrmMain::SetUpShortcuts()
     // never inside a message box or the about box.
     struct Key {
         QKeySequence keys;
-        void (TFrmMain::*action)();
+        std::function<void()> action;
     };
     const Key keys[] = {
-        {QKeySequence(Qt::Key_F1), &TFrmMain::SpeedButton3Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_Q), &TFrmMain::SpeedButton1Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), &TFrmMain::SpeedButton2Click},
-        {QKeySequence(Qt::Key_F2), &TFrmMain::ReadScreen},
-        {QKeySequence(Qt::Key_F3), &TFrmMain::SayTimeLeft},
+        {QKeySequence(Qt::Key_F1), [this] { SpeedButton3Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { SpeedButton1Click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P),
+         [this] {
+             // "[прервать]" only while it is on screen.
+             if (SpeedButton2->isVisibleTo(this))
+                 SpeedButton2Click();
+         }},
+        {QKeySequence(Qt::Key_F2), [this] { announcer_->ReadScreen(); }},
+        {QKeySequence(Qt::Key_F3), [this] { announcer_->SayTimeLeft(); }},
     };
     for (const Key &key : keys) {
         auto *shortcut = new QShortcut(key.keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
-        const auto action = key.action;
-        connect(shortcut, &QShortcut::activated, this, [this, action] {
-            // "[прервать]" only while it is on screen.
-            if (action == &TFrmMain::SpeedButton2Click && !SpeedButton2->isVisibleTo(this))
-                return;
-            (this->*action)();
-        });
+        connect(shortcut, &QShortcut::activated, this, key.action);
     }
-}
-
-QString TFrmMain::PercentInWords() const
-{
-    // A voice reads "77%" as "семьдесят семь процент".
-    const QString percent = StaticText1->text();
-    bool ok = false;
-    const int value = percent.endsWith(QLatin1Char('%')) ? percent.chopped(1).toInt(&ok) : 0;
-    return ok ? CountInWords(value, Gender::Masculine, "процент", "процента", "процентов") : percent;
-}
-
-QString TFrmMain::ResultText() const
-{
-    return SpokenText(QStringList{Label4->text(), Label5->text() + QLatin1Char(' ') + PercentInWords() + QLatin1Char('.'),
-                                  Label7->text() + QLatin1Char('.'), Label6->text()}
-                          .join(QLatin1Char('\n')));
-}
-
-QString TFrmMain::OptionsGuide() const
-{
-    // After the stem: how many options, which is chosen, how to reach them.
-    // The list has the keyboard only once it was clicked or reached with Tab.
-    QStringList parts;
-    QString count = CountInWords(LB->count(), Gender::Masculine, "вариант ответа", "варианта ответа",
-                                 "вариантов ответа");
-    count[0] = count[0].toUpper();
-    parts << count + QLatin1Char('.');
-    const int chosen = SelectedIndex();
-    parts << (chosen >= 0 ? QStringLiteral("Выбран ответ %1.").arg(LB->item(chosen)->text().trimmed())
-                          : QStringLiteral("Ответ не выбран."));
-    parts << (LB->hasFocus() ? QStringLiteral("Стрелки вверх и вниз выбирают ответ.")
-                             : QStringLiteral("Нажмите Tab, затем стрелки вверх и вниз выбирают ответ."));
-    parts << (ProgressBar1->value() == ProgressBar1->maximum()
-                  ? QStringLiteral("Enter — закончить тест.")
-                  : QStringLiteral("Enter — следующий вопрос."));
-    return parts.join(QLatin1Char(' '));
-}
-
-QString TFrmMain::ScreenText() const
-{
-    if (Panel1->isVisibleTo(this))
-        return ResultText();
-    const QString text = SpokenText(L1->text());
-    if (LB->isVisibleTo(this) && !text.isEmpty())
-        return text + QLatin1Char(' ') + OptionsGuide();
-    return text;
-}
-
-void TFrmMain::ReadScreen()
-{
-    AnnounceScreen(true);
-}
-
-void TFrmMain::AnnounceScreen(bool onRequest)
-{
-    announceTimer_->stop();
-    // The login screen is introduced by the name box when it takes the focus;
-    // its text, the rules, is read on request.
-    if (!onRequest && Edit1->isVisibleTo(this))
-        return;
-    const QString text = ScreenText();
-    if (!text.isEmpty())
-        speaker_->Say(text);
-}
-
-void TFrmMain::SayTimeLeft()
-{
-    if (Panel2->isVisibleTo(this))
-        speaker_->Say(RemainingTimeText(engine_->SecondsLeft()));
-    else
-        speaker_->Say(QStringLiteral("На выполнение теста отводится двадцать пять минут; время пойдёт после входа."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/Announcer.h"
 #include "engine/TestEngine.h"
 #include "engine/View.h"
 #include "forms/Form.h"
@@ -21,6 +22,7 @@
 class BackgroundImage;
 class Speaker;
 class FlatSpeedButton;
+class KeyboardFocus;
 class PlainLineLabel;
 class SmoothProgressBar;
 class TForm1;
@@ -65,7 +67,7 @@ public:
     QWidget *WidgetOf(engine::Control control) const;
     const engine::TestEngine &Engine() const { return *engine_; }
     // What the window says to a screen reader beyond the controls' own texts.
-    const Speaker &Speech() const { return *speaker_; }
+    const Speaker &Speech() const { return announcer_->Voice(); }
 
 public slots:
     void FormCreate();
@@ -78,7 +80,6 @@ public slots:
     void SpeedButton3Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -109,9 +110,6 @@ private:
     void ApplyLayout();
     void CoverScreen();
     SmoothProgressBar *Bar(engine::Control bar) const;
-    QPushButton *VisibleDefaultButton() const;
-    void FocusFirstTabStop();
-    void ReturnFromModal();
     void FitQuestionText();
     void PrepareQuestionSizes();
     void WarmGlyphCaches();
@@ -120,23 +118,14 @@ private:
     // The room for the question text, beside the option list or without it.
     QSize QuestionRoom(bool besideList) const;
     QFont QuestionFont(int pixels) const;
-    void SetShown(QWidget *widget, bool visible);
 
-    // Screen reader and keyboard reach (Accessibility.h).
-    void SetUpAccessibility();
+    // Keys for what the mouse and the eye reach.
     void SetUpShortcuts();
-    QString ResultText() const;
-    QString PercentInWords() const;
-    QString OptionsGuide() const;
-    void UpdateBarText(engine::Control bar);
-    QString ScreenText() const;
-    void ReadScreen();
-    void AnnounceScreen(bool onRequest);
-    void SayTimeLeft();
 
     static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
     QWidget *widgets_[kControlCount] = {};
     std::unique_ptr<form::Built> form_;
+    std::unique_ptr<KeyboardFocus> keys_; // Enter, Escape and the focus
     QuestionTexts questionTexts_;
     // The size of every question and of every text to read, for the layout
     // as it is; worked out once the window has been painted, or when needed.
@@ -144,9 +133,6 @@ private:
     bool glyphsWarmed_ = false;
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
-    Speaker *speaker_ = nullptr;
+    Announcer *announcer_ = nullptr; // what the window says by itself
     double zoom_ = 1.0; // the layout's zoom (Zoom.h)
-    QTimer *announceTimer_ = nullptr;
-    QTimer *warningTimer_ = nullptr;
-    QString pendingWarning_;
 };
