@@ -134,11 +134,14 @@ private slots:
                                << QString::fromUtf8(name) << int(role)
                                << QString::fromUtf8(description);
         };
-        const QByteArray keys = KeysHelpText().toUtf8();
+        // What the name box says about the keys, written out: a key named
+        // wrongly here is a key a listener presses in vain.
+        const char *const keys = "Клавиши: F2 — прочитать правила или вопрос, F3 — сколько осталось "
+                                 "времени, F1 — о программе, Ctrl+P — прервать тест, Ctrl+Q — выход.";
         row("login: window", Login, "FrmMain", "Тест по английскому", QAccessible::Client, "");
         row("login: title", Login, "Label1", "Тест по английскому языку", QAccessible::StaticText, "");
         row("login: prompt", Login, "Label2", "Введите имя:", QAccessible::StaticText, "");
-        row("login: name box", Login, "Edit1", "Введите имя:", QAccessible::EditableText, keys.constData());
+        row("login: name box", Login, "Edit1", "Введите имя:", QAccessible::EditableText, keys);
         row("login: enter", Login, "Button1", "Вход", QAccessible::Button, "");
         row("login: exit", Login, "SpeedButton1", "выход", QAccessible::Button, "Выйти из программы, Ctrl+Q");
         row("login: about", Login, "SpeedButton3", "о программе", QAccessible::Button, "Сведения об авторах, F1");
