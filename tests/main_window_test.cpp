@@ -212,6 +212,9 @@ private slots:
         QCOMPARE(w.Label3->text(), QStringLiteral("[Иванова Мария]"));
         QCOMPARE(w.Panel2->text(), QStringLiteral("25:00"));
         QVERIFY(w.Timer1->isActive());
+        // A coarse timer may fire each second up to 5 % late or early, and the
+        // 25 minutes would not be 25 minutes.
+        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
         QVERIFY(p.NoControlFocused());
 
         // Arrow keys do nothing while the window itself has the focus.
