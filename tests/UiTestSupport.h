@@ -73,6 +73,14 @@ inline QPushButton *BoxButton(QWidget *box, QMessageBox::StandardButton which)
     return messageBox ? qobject_cast<QPushButton *>(messageBox->button(which)) : nullptr;
 }
 
+// Ticks of the test clock, a second each, given at once instead of waited
+// for; as from the timer, only while it runs (its own ticks may come between).
+inline void Ticks(TFrmMain &w, int count)
+{
+    for (int i = 0; i < count && w.Timer1->isActive(); ++i)
+        w.Timer1Timer();
+}
+
 // The program's two windows, as main() makes them.
 struct Program {
     std::unique_ptr<TFrmMain> FrmMain = std::make_unique<TFrmMain>();

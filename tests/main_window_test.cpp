@@ -349,7 +349,10 @@ private slots:
         TFrmMain &w = *p.FrmMain;
         p.LogIn(QStringLiteral("Ученик"));
         WhenBox(kAbort, [&](QWidget *box) {
-            QTRY_COMPARE_WITH_TIMEOUT(w.Panel2->text(), QStringLiteral("24:59"), 3000);
+            // The clock's timer runs on; its tick, given here, shows.
+            QVERIFY(w.Timer1->isActive());
+            Ticks(w, 1);
+            QCOMPARE(w.Panel2->text(), QStringLiteral("24:59"));
             BoxButton(box, QMessageBox::No)->click();
         });
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
@@ -374,9 +377,11 @@ private slots:
         QCOMPARE(w.Timer1->interval(), 10);
         bool timeUp = false;
         bool questionGone = false;
+        int ticks = 0;
         WhenBox(caption, [&](QWidget *question) {
-            // The fast clock runs out while the question is open; the question
-            // must be gone by the time the warning shows.
+            // The clock runs out while the question is open (its ticks driven
+            // here, the fast clock's own ones besides); the question must be
+            // gone by the time the warning shows.
             QPointer<QWidget> asked = question;
             WhenBox(kWarning, [&, asked](QWidget *warning) {
                 timeUp = true;
@@ -387,11 +392,9 @@ private slots:
                 QVERIFY(!w.Timer1->isActive());
                 BoxButton(warning, QMessageBox::Ok)->click();
             });
-        });
-        // Should the question stay open, it is closed after a minute so the test ends.
-        QTimer::singleShot(60000, &w, [] {
-            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                box->done(0);
+            for (; !timeUp && ticks <= 1501; ++ticks)
+                w.Timer1Timer();
+            QVERIFY2(timeUp, "no time-up warning after 1501 ticks");
         });
         QTest::mouseClick(caption == kAbort ? static_cast<QWidget *>(w.SpeedButton2)
                                             : static_cast<QWidget *>(w.SpeedButton1),
