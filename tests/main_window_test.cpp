@@ -433,6 +433,70 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // When a box closes, the keyboard is where it was before the box; where
+    // no control had it, the first control of the screen in the Tab order has it.
+    void focusComesBackAfterABox_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("before"); // the control focused first; empty for none
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("after");
+        auto row = [](const char *tag, Screen screen, const char *before, const char *box, const char *after) {
+            QTest::newRow(tag) << int(screen) << QString::fromLatin1(before) << QString::fromLatin1(box)
+                               << QString::fromLatin1(after);
+        };
+        row("login, name box, exit", Login, "Edit1", "exit", "Edit1");
+        row("login, name box, about", Login, "Edit1", "about", "Edit1");
+        row("question, nothing, exit", Question, "", "exit", "LB");
+        row("question, nothing, abort", Question, "", "abort", "LB");
+        row("question, nothing, about", Question, "", "about", "LB");
+        row("question, list, abort", Question, "LB", "abort", "LB");
+        row("result, nothing, exit", Result, "", "exit", "Button3");
+        row("result, nothing, about", Result, "", "about", "Button3");
+    }
+
+    void focusComesBackAfterABox()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, before);
+        QFETCH(QString, box);
+        QFETCH(QString, after);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (screen != Login)
+            p.LogIn(QStringLiteral("Peek mode"));
+        if (screen == Result)
+            for (int q = 0; q < 31; ++q)
+                w.Button2->click();
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Screen(screen))));
+        if (before.isEmpty()) {
+            QVERIFY(p.NoControlFocused());
+        } else {
+            w.findChild<QWidget *>(before)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget()->objectName(), before);
+        }
+        const QString title = box == QLatin1String("exit")    ? kExit
+                              : box == QLatin1String("abort") ? kAbort
+                                                              : QStringLiteral("Form1");
+        bool shown = false;
+        WhenBox(title, [&](QWidget *opened) {
+            shown = true;
+            if (auto *dialog = qobject_cast<QMessageBox *>(opened))
+                BoxButton(dialog, QMessageBox::No)->click();
+            else
+                PressKey(opened, Qt::Key_Escape);
+        });
+        QTest::mouseClick(box == QLatin1String("exit")    ? w.SpeedButton1
+                          : box == QLatin1String("abort") ? w.SpeedButton2
+                                                          : w.SpeedButton3,
+                          Qt::LeftButton);
+        QVERIFY(shown);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Screen(screen))));
+        QTRY_VERIFY_WITH_TIMEOUT(w.isActiveWindow(), 1000);
+        QVERIFY2(QApplication::focusWidget(), "no control has the keyboard");
+        QCOMPARE(QApplication::focusWidget()->objectName(), after);
+    }
+
     // Each line of the exit question shows as one line, as it is written, not
     // wrapped at the width QMessageBox picks by itself.
     void exitQuestionKeepsItsLinesWhole()
