@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+// How long WhenBox waits for its box. A box with another title that is still
+// open then is closed, and the test fails with both titles, instead of waiting
+// in that box until the suite's time runs out.
+constexpr int kBoxWaitMs = 20000;
+
 // Runs `action` on the modal box with the given title once it is the active
 // window. The box's nested event loop runs the check, as it would run a user's
 // key press. Should a check fail inside, the box is closed so the test ends.
@@ -24,17 +29,35 @@ inline void WhenBox(const QString &title, std::function<void(QWidget *)> action)
     auto *poll = new QTimer(qApp);
     poll->setInterval(5);
     auto *waited = new QElapsedTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, title, action] {
+    auto *since = new QElapsedTimer;
+    since->start();
+    const auto stop = [poll, waited, since] {
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        delete since;
+    };
+    QObject::connect(poll, &QTimer::timeout, poll, [waited, since, stop, title, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->windowTitle() != title)
+        if (!modal || !modal->isVisible() || modal->windowTitle() != title) {
+            if (since->elapsed() < kBoxWaitMs)
+                return;
+            // Never came: a box of another title would hold the test up.
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                const QByteArray message = "no box \"" + title.toUtf8() + "\" within " +
+                                           QByteArray::number(kBoxWaitMs / 1000) + " s; \"" +
+                                           modal->windowTitle().toUtf8() + "\" was open instead";
+                QTest::qFail(message.constData(), __FILE__, __LINE__);
+                dialog->done(0);
+            }
+            stop();
             return;
+        }
         if (!waited->isValid())
             waited->start();
         if (QApplication::activeWindow() != modal && waited->elapsed() < 2000)
             return;
-        poll->stop();
-        poll->deleteLater();
-        delete waited;
+        stop();
         QPointer<QWidget> box = modal;
         action(modal);
         if (QTest::currentTestFailed() && box && box->isVisible())
@@ -71,6 +94,14 @@ inline QPushButton *BoxButton(QWidget *box, QMessageBox::StandardButton which)
 {
     auto *messageBox = qobject_cast<QMessageBox *>(box);
     return messageBox ? qobject_cast<QPushButton *>(messageBox->button(which)) : nullptr;
+}
+
+// Ticks of the test clock, a second each, given at once instead of waited
+// for; as from the timer, only while it runs (its own ticks may come between).
+inline void Ticks(TFrmMain &w, int count)
+{
+    for (int i = 0; i < count && w.Timer1->isActive(); ++i)
+        w.Timer1Timer();
 }
 
 // The program's two windows, as main() makes them.

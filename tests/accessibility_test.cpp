@@ -131,11 +131,14 @@ private slots:
                                << QString::fromUtf8(name) << int(role)
                                << QString::fromUtf8(description);
         };
-        const QByteArray keys = KeysHelpText().toUtf8();
+        // What the name box says about the keys, written out: a key named
+        // wrongly here is a key a listener presses in vain.
+        const char *const keys = "Клавиши: F2 — прочитать правила или вопрос, F3 — сколько осталось "
+                                 "времени, F1 — о программе, Ctrl+P — прервать тест, Ctrl+Q — выход.";
         row("login: window", Login, "FrmMain", "Тест по английскому", QAccessible::Client, "");
         row("login: title", Login, "Label1", "Тест по английскому языку", QAccessible::StaticText, "");
         row("login: prompt", Login, "Label2", "Введите имя:", QAccessible::StaticText, "");
-        row("login: name box", Login, "Edit1", "Введите имя:", QAccessible::EditableText, keys.constData());
+        row("login: name box", Login, "Edit1", "Введите имя:", QAccessible::EditableText, keys);
         row("login: enter", Login, "Button1", "Вход", QAccessible::Button, "");
         row("login: exit", Login, "SpeedButton1", "выход", QAccessible::Button, "Выйти из программы, Ctrl+Q");
         row("login: about", Login, "SpeedButton3", "о программе", QAccessible::Button, "Сведения об авторах, F1");
@@ -275,20 +278,27 @@ private slots:
     {
         Program p;
         Listen(p);
+        TFrmMain &w = *p.FrmMain;
         bool timeUp = false;
         WhenBox(QStringLiteral("Тест: Внимание"), [&](QWidget *box) {
             timeUp = true;
             BoxButton(box, QMessageBox::Ok)->click();
         });
-        p.LogIn(QStringLiteral("Fast forward"));
-        QTRY_VERIFY_WITH_TIMEOUT(said.contains(QStringLiteral("Осталась одна минута.")), 30000);
-        const int five = said.indexOf(QStringLiteral("Осталось пять минут."));
-        QVERIFY(five > 0);
-        QVERIFY(five < said.indexOf(QStringLiteral("Осталась одна минута.")));
+        p.LogIn(QStringLiteral("Ученик"));
+        Ticks(w, 1200);
+        QTRY_VERIFY_WITH_TIMEOUT(said.contains(QStringLiteral("Осталось пять минут.")), 2000);
+        Ticks(w, 240);
+        QTRY_VERIFY_WITH_TIMEOUT(said.contains(QStringLiteral("Осталась одна минута.")), 2000);
+        // Each said once, nothing in between.
+        QCOMPARE(said.count(QStringLiteral("Осталось пять минут.")), 1);
+        QCOMPARE(said.indexOf(QStringLiteral("Осталась одна минута.")),
+                 said.indexOf(QStringLiteral("Осталось пять минут.")) + 1);
         // The clock shows what it always shows.
-        QVERIFY(p.FrmMain->Panel2->text().contains(QLatin1Char(':')));
+        QVERIFY(w.Panel2->text().contains(QLatin1Char(':')));
         // The time runs out as always.
-        QTRY_VERIFY_WITH_TIMEOUT(timeUp && p.FrmMain->Edit1->isVisible(), 30000);
+        Ticks(w, 61);
+        QVERIFY(timeUp);
+        QVERIFY(w.Edit1->isVisible());
     }
 
     // The abort question is no pause: a warning that falls while it is open is
@@ -303,20 +313,26 @@ private slots:
             timeUp = true;
             BoxButton(box, QMessageBox::Ok)->click();
         });
-        p.LogIn(QStringLiteral("Fast forward"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.Engine().SecondsLeft() <= 330, 30000);
+        p.LogIn(QStringLiteral("Ученик"));
+        Ticks(w, 1170); // 5:30 left
         bool asked = false;
         WhenBox(QStringLiteral("Тест: Прерывание"), [&](QWidget *box) {
             asked = true;
-            QTRY_VERIFY_WITH_TIMEOUT(w.Engine().SecondsLeft() < 200, 10000);
+            Ticks(w, 131); // about 3:19 left, past the five minutes
+            QTest::qWait(600); // the warning waits for the box, however long
             QVERIFY(!said.contains(QStringLiteral("Осталось пять минут.")));
             BoxButton(box, QMessageBox::No)->click();
         });
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
         QVERIFY(asked);
-        QTRY_VERIFY_WITH_TIMEOUT(timeUp && w.Edit1->isVisible(), 30000);
         const QRegularExpression later(
             QStringLiteral("^Остал(ось|ась) (одна|две|три) минут[аы]? [а-я ]+ секунд.*"));
+        QTRY_VERIFY_WITH_TIMEOUT(said.indexOf(later) >= 0, 3000);
+        Ticks(w, w.Engine().SecondsLeft() - 60);
+        QTRY_VERIFY_WITH_TIMEOUT(said.contains(QStringLiteral("Осталась одна минута.")), 2000);
+        Ticks(w, 61);
+        QVERIFY(timeUp);
+        QVERIFY(w.Edit1->isVisible());
         const int delayed = said.indexOf(later);
         QVERIFY2(delayed > 0, qPrintable(said.join(QLatin1Char('|'))));
         QVERIFY(delayed < said.indexOf(QStringLiteral("Осталась одна минута.")));

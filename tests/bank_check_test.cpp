@@ -161,6 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenBank{"option too many", Small({{12, " d)s", true}}),
                    {{9, "block 2 (\"2.\"): 4 options, expected 3"}}},
         BrokenBank{"option too few", Small({{11, nullptr}}), {{9, "block 2 (\"2.\"): 2 options, expected 3"}}},
+        // A wrong count says nothing of where the mark is, though the marked
+        // option's number has moved with the lines before it.
+        BrokenBank{"option too many before the marked one", Small({{3, " c)z", true}}),
+                   {{3, "block 1 (\"1.\"): 3 options, expected 2"}}},
+        BrokenBank{"option too few before the marked one", Small({{3, nullptr}}),
+                   {{3, "block 1 (\"1.\"): 1 option, expected 2"}}},
         BrokenBank{"stem line too few", Small({{7, nullptr}}),
                    {{6, "block 2 (\"2.\"): 1 stem line, expected 2"}}},
         BrokenBank{"stem line too many", Small({{2, "   more", true}}),
@@ -223,7 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenBank{"sequence cut at the line end", Small({{3, " a)x\xD0"}}),
                    {{3, "invalid UTF-8: byte 0xD0 at column 5; save the file as UTF-8"}}},
         BrokenBank{"line separator character", Small({{7, "   1)Its\xE2\x80\xA8sub-item"}}),
-                   {{7, "control character U+2028 at column 9"}}}),
+                   {{7, "control character U+2028 at column 9"}}},
+        // A byte order mark anywhere but the file's start is an invisible
+        // character in the text (two files put together, a line pasted in).
+        BrokenBank{"byte order mark inside a line", Small({{7, "   1)Its\xEF\xBB\xBFsub-item"}}),
+                   {{7, "control character U+FEFF at column 9"}}},
+        BrokenBank{"byte order mark at a later line's start", Small({{9, "\xEF\xBB\xBF*a)p"}}),
+                   {{9, "control character U+FEFF at column 1"},
+                    {9, "block 2 (\"2.\"): an option line starts with \"*\" for the right answer or a "
+                        "blank for a wrong one"},
+                    {9, "block 2 (\"2.\"): no option is marked with \"*\""}}}),
     [](const testing::TestParamInfo<BrokenBank> &info) {
         std::string name = info.param.what;
         for (char &ch : name)

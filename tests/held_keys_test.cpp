@@ -79,16 +79,29 @@ public:
         QTimer::singleShot(at, Qt::PreciseTimer, qApp, std::move(action));
     }
 
-    // Runs every step, and returns whether all ran in time.
+    // Runs every step, and returns whether all ran in time with no box left
+    // open at the end. A box still open then is closed, so that the test goes
+    // on to its checks instead of waiting in the box.
     bool Run()
     {
         bool done = false;
-        Step(last_ + 100, [&done] { done = true; });
+        QString leftOpen;
+        Step(last_ + 100, [&done, &leftOpen] {
+            done = true;
+            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                leftOpen = box->windowTitle();
+                box->done(0);
+            }
+        });
         QElapsedTimer clock;
         clock.start();
         while (!done && clock.elapsed() < last_ + 20000)
             QTest::qWait(20);
-        return done;
+        if (!done)
+            qWarning("the key script did not finish within %d ms", last_ + 20000);
+        if (!leftOpen.isEmpty())
+            qWarning("\"%s\" was still open at the end of the key script", qPrintable(leftOpen));
+        return done && leftOpen.isEmpty();
     }
 
 private:

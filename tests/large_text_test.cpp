@@ -321,6 +321,50 @@ private slots:
         });
     }
 
+    // Zoomed down, every edge and every font size is the design's times the
+    // zoom, rounded to the nearest pixel: truncated, the controls would creep
+    // up and to the left and the letters shrink by up to a pixel.
+    void zoomedPlacesAreRounded_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<int>("font"); // pixel size, 0 for the window's own font
+        auto row = [](QSize size, const char *control, QRect place, int font) {
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(
+                QLatin1String(control))))
+                << size << QString::fromLatin1(control) << place << font;
+        };
+        row(QSize(640, 480), "Label1", QRect(0, 6, 640, 47), 38);
+        row(QSize(640, 480), "L1", QRect(16, 53, 608, 315), 15);
+        row(QSize(640, 480), "Edit1", QRect(208, 387, 225, 21), 13);
+        row(QSize(640, 480), "Button1", QRect(290, 411, 60, 20), 9);
+        row(QSize(640, 480), "SpeedButton3", QRect(602, 395, 33, 27), 15);
+        row(QSize(640, 480), "Label3", QRect(19, 435, 432, 20), 13);
+        row(QSize(400, 300), "Label1", QRect(0, 4, 400, 29), 24);
+        row(QSize(400, 300), "Edit1", QRect(130, 242, 141, 13), 8);
+        row(QSize(400, 300), "SpeedButton3", QRect(377, 247, 20, 17), 10);
+        row(QSize(683, 512), "L1", QRect(17, 56, 649, 337), 16);
+        row(QSize(683, 512), "Button1", QRect(310, 439, 64, 21), 9);
+    }
+
+    void zoomedPlacesAreRounded()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        QFETCH(int, font);
+        ProgramOn p(ScreenNamed(ReferenceName(kScreenSizes[0])));
+        TFrmMain &w = *p.FrmMain;
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        auto *widget = w.findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+        if (font)
+            QCOMPARE(widget->font().pixelSize(), font);
+    }
+
     // The about box and a message box on each screen: inside the screen,
     // their texts larger than at 96 dpi and whole.
     void boxes_data() { layout_data(); }

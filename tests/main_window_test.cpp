@@ -248,6 +248,9 @@ private slots:
         QCOMPARE(w.Label3->text(), QStringLiteral("[Иванова Мария]"));
         QCOMPARE(w.Panel2->text(), QStringLiteral("25:00"));
         QVERIFY(w.Timer1->isActive());
+        // A coarse timer may fire each second up to 5 % late or early, and the
+        // 25 minutes would not be 25 minutes.
+        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
         QVERIFY(p.NoControlFocused());
 
         // Arrow keys do nothing while the window itself has the focus.
@@ -386,7 +389,10 @@ private slots:
         TFrmMain &w = *p.FrmMain;
         p.LogIn(QStringLiteral("Ученик"));
         WhenBox(kAbort, [&](QWidget *box) {
-            QTRY_COMPARE_WITH_TIMEOUT(w.Panel2->text(), QStringLiteral("24:59"), 3000);
+            // The clock's timer runs on; its tick, given here, shows.
+            QVERIFY(w.Timer1->isActive());
+            Ticks(w, 1);
+            QCOMPARE(w.Panel2->text(), QStringLiteral("24:59"));
             BoxButton(box, QMessageBox::No)->click();
         });
         QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
@@ -411,9 +417,11 @@ private slots:
         QCOMPARE(w.Timer1->interval(), 10);
         bool timeUp = false;
         bool questionGone = false;
+        int ticks = 0;
         WhenBox(caption, [&](QWidget *question) {
-            // The fast clock runs out while the question is open; the question
-            // must be gone by the time the warning shows.
+            // The clock runs out while the question is open (its ticks driven
+            // here, the fast clock's own ones besides); the question must be
+            // gone by the time the warning shows.
             QPointer<QWidget> asked = question;
             WhenBox(kWarning, [&, asked](QWidget *warning) {
                 timeUp = true;
@@ -424,11 +432,9 @@ private slots:
                 QVERIFY(!w.Timer1->isActive());
                 BoxButton(warning, QMessageBox::Ok)->click();
             });
-        });
-        // Should the question stay open, it is closed after a minute so the test ends.
-        QTimer::singleShot(60000, &w, [] {
-            if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                box->done(0);
+            for (; !timeUp && ticks <= 1501; ++ticks)
+                w.Timer1Timer();
+            QVERIFY2(timeUp, "no time-up warning after 1501 ticks");
         });
         QTest::mouseClick(caption == kAbort ? static_cast<QWidget *>(w.SpeedButton2)
                                             : static_cast<QWidget *>(w.SpeedButton1),
@@ -465,6 +471,70 @@ private slots:
         WhenBox(kExit, [&](QWidget *box) { PressKey(box, Qt::Key_Return); });
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         QVERIFY(!w.isVisible());
+    }
+
+    // When a box closes, the keyboard is where it was before the box; where
+    // no control had it, the first control of the screen in the Tab order has it.
+    void focusComesBackAfterABox_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("before"); // the control focused first; empty for none
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("after");
+        auto row = [](const char *tag, Screen screen, const char *before, const char *box, const char *after) {
+            QTest::newRow(tag) << int(screen) << QString::fromLatin1(before) << QString::fromLatin1(box)
+                               << QString::fromLatin1(after);
+        };
+        row("login, name box, exit", Login, "Edit1", "exit", "Edit1");
+        row("login, name box, about", Login, "Edit1", "about", "Edit1");
+        row("question, nothing, exit", Question, "", "exit", "LB");
+        row("question, nothing, abort", Question, "", "abort", "LB");
+        row("question, nothing, about", Question, "", "about", "LB");
+        row("question, list, abort", Question, "LB", "abort", "LB");
+        row("result, nothing, exit", Result, "", "exit", "Button3");
+        row("result, nothing, about", Result, "", "about", "Button3");
+    }
+
+    void focusComesBackAfterABox()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, before);
+        QFETCH(QString, box);
+        QFETCH(QString, after);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (screen != Login)
+            p.LogIn(QStringLiteral("Peek mode"));
+        if (screen == Result)
+            for (int q = 0; q < 31; ++q)
+                w.Button2->click();
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Screen(screen))));
+        if (before.isEmpty()) {
+            QVERIFY(p.NoControlFocused());
+        } else {
+            w.findChild<QWidget *>(before)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget()->objectName(), before);
+        }
+        const QString title = box == QLatin1String("exit")    ? kExit
+                              : box == QLatin1String("abort") ? kAbort
+                                                              : QStringLiteral("Form1");
+        bool shown = false;
+        WhenBox(title, [&](QWidget *opened) {
+            shown = true;
+            if (auto *dialog = qobject_cast<QMessageBox *>(opened))
+                BoxButton(dialog, QMessageBox::No)->click();
+            else
+                PressKey(opened, Qt::Key_Escape);
+        });
+        QTest::mouseClick(box == QLatin1String("exit")    ? w.SpeedButton1
+                          : box == QLatin1String("abort") ? w.SpeedButton2
+                                                          : w.SpeedButton3,
+                          Qt::LeftButton);
+        QVERIFY(shown);
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Screen(screen))));
+        QTRY_VERIFY_WITH_TIMEOUT(w.isActiveWindow(), 1000);
+        QVERIFY2(QApplication::focusWidget(), "no control has the keyboard");
+        QCOMPARE(QApplication::focusWidget()->objectName(), after);
     }
 
     // Each line of the exit question shows as one line, as it is written, not

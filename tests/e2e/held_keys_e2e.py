@@ -8,7 +8,8 @@ the boxes through their window titles. One program run takes it through the
 cases in turn; it is stopped at the end whatever happened.
 
 Checked: a held Enter moves the test on exactly once, with the normal and the
-fast clock; a box comes up while Enter is held and stays until a fresh press;
+fast clock, and also where X's repeats come as separate releases and presses;
+a box comes up while Enter is held and stays until a fresh press;
 the time-up warning and the blank-name warning stay while Enter is held.
 """
 
@@ -25,6 +26,7 @@ WARNING = "Тест: Внимание"
 ABORT = "Тест: Прерывание"
 EXIT = "Тест: Выход"
 HOLD = 20.0  # seconds a key is held in the long holds
+UNPAIRED = 3.0  # seconds of repeats sent as separate releases and presses
 POLL = 0.2
 
 failures = []
@@ -200,6 +202,34 @@ def held_enter_on_a_question(label, expected_question):
              lambda: question() == expected_question + 1, 5)
 
 
+def held_enter_with_unpaired_repeats(expected_question):
+    """Enter held while X sends its repeats as a release and a press a
+    millisecond or two apart, as it does when the program is busy and Qt reads
+    them one at a time: Qt cannot flag them as repeats, and only the program's
+    key gate, told of each new screen, keeps them from answering."""
+    log("held Enter %s, repeats unpaired, %.0f s" % (
+        "on question %d" % (expected_question - 1) if expected_question > 1 else "at the login",
+        UNPAIRED))
+    pairs = int(UNPAIRED / 0.04)
+    # xdotool waits 12 ms after each key unless told otherwise.
+    steps = ["keydown", "--delay", "0", "Return", "sleep", "0.3"]
+    for _ in range(pairs):
+        steps += ["keyup", "--delay", "0", "Return", "sleep", "0.001",
+                  "keydown", "--delay", "0", "Return", "sleep", "0.04"]
+    xdotool(*steps)
+    seen = question()
+    xdotool("keyup", "Return")
+    if seen != expected_question:
+        fail("unpaired repeats of a held Enter answered more than one question: question %s "
+             "instead of %d" % (seen, expected_question))
+        return
+    holds_for("the question stays after Enter is let go", 0.5,
+              lambda: question() == expected_question)
+    press_enter()
+    wait_for("question %d after a fresh press" % (expected_question + 1),
+             lambda: question() == expected_question + 1, 5)
+
+
 def held_enter_while_the_abort_question_comes_up(at_question):
     log("Enter held while the abort question comes up")
     xdotool("keydown", "Return")
@@ -270,11 +300,12 @@ def main():
         time.sleep(0.5)
         log("the program is up")
 
-        def log_in_and_hold():
+        def log_in_with_a_held_enter():
             type_name("Student")
-            press_enter()
-            if wait_for("question 1", lambda: question() == 1, 5):
-                held_enter_on_a_question("normal clock", 2)
+            held_enter_with_unpaired_repeats(1)
+
+        def hold_on_a_question():
+            held_enter_on_a_question("normal clock", 3)
             first_tick = clock()
             time.sleep(1.5)
             if clock() == first_tick:
@@ -283,8 +314,10 @@ def main():
         # Each case starts where the one before left the program: after a
         # failure the rest would only report its consequences.
         for case in (held_enter_on_an_empty_name,
-                     log_in_and_hold,
-                     lambda: held_enter_while_the_abort_question_comes_up(3),
+                     log_in_with_a_held_enter,
+                     hold_on_a_question,
+                     lambda: held_enter_with_unpaired_repeats(5),
+                     lambda: held_enter_while_the_abort_question_comes_up(6),
                      held_enter_through_time_up,
                      lambda: exit_by_keyboard(program)):
             case()
