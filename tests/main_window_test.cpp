@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -980,6 +981,10 @@ private slots:
         QVERIFY(texts.removeAll(QStringLiteral("OK")) == 1);
         for (const QString &text : texts)
             QVERIFY2(IsRussian(text), qPrintable(texts.join(QLatin1Char('|'))));
+        // Stored uncompressed, the catalogue is read where it lies in the
+        // program file rather than inflated at each start.
+        QCOMPARE(QResource(QStringLiteral(":/translations/qtbase_ru.qm")).compressionAlgorithm(),
+                 QResource::NoCompression);
     }
 };
 

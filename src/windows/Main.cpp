@@ -24,6 +24,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,8 @@ void TFrmMain::PrepareQuestionSizes()
 }
 
 // Draws every letter the test can show, in every font of the window and in
-// the questions' fonts, once into a scratch image. The toolkit renders a glyph
+// the questions' fonts, into a scratch image, a little at a time from the
+// event loop once this returns. The toolkit renders a glyph
 // the first time it is drawn in a font and keeps it; without this the first
 // question, the first tick of the clock and the result would each wait for
 // their letters within their frame.
@@ -233,27 +235,45 @@ void TFrmMain::WarmGlyphCaches()
         add(QString(QLatin1Char(c)) + QLatin1Char(char(c + ('a' - 'A'))));
 
     QList<QFont> fonts;
+    QSet<QString> keys;
+    auto addFont = [&](const QFont &font) {
+        if (!keys.contains(font.key())) {
+            keys.insert(font.key());
+            fonts.append(font);
+        }
+    };
     for (const QWidget *widget : findChildren<QWidget *>())
-        fonts.append(widget->font());
+        addFont(widget->font());
     if (questionSizes_) {
-        fonts.append(QuestionFont(questionSizes_->questions));
-        fonts.append(QuestionFont(questionSizes_->passages));
+        addFont(QuestionFont(questionSizes_->questions));
+        addFont(QuestionFont(questionSizes_->passages));
     }
-    // Opaque like the window's own image, at its density, so the glyphs kept
-    // are the ones the window draws.
-    QImage scratch(QSize(480, 64) * devicePixelRatioF(), QImage::Format_RGB32);
-    scratch.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&scratch);
-    QSet<QString> done;
-    for (const QFont &font : fonts) {
-        if (done.contains(font.key()))
-            continue;
-        done.insert(font.key());
-        painter.setFont(font);
+    // Text is placed to fractions of a pixel along the line, and the toolkit
+    // keeps a glyph's image for each quarter of a pixel: every font is drawn
+    // at the four offsets. One font at one offset per turn of the event loop,
+    // a millisecond or two each, so that a key pressed meanwhile is answered
+    // at once.
+    auto *steps = new QTimer(this);
+    steps->setInterval(0);
+    auto next = std::make_shared<qsizetype>(0);
+    connect(steps, &QTimer::timeout, this, [this, steps, next, fonts, letters] {
+        const qsizetype step = (*next)++;
+        if (step >= fonts.size() * 4) {
+            steps->stop();
+            steps->deleteLater();
+            return;
+        }
+        // Opaque like the window's own image, at its density, so the glyphs
+        // kept are the ones the window draws.
+        QImage scratch(QSize(480, 64) * devicePixelRatioF(), QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(devicePixelRatioF());
+        QPainter painter(&scratch);
+        painter.setFont(fonts[step / 4]);
         // A few letters at a time, all of them inside the image.
         for (qsizetype at = 0; at < letters.size(); at += 8)
-            painter.drawText(QPointF(0, 48), letters.mid(at, 8));
-    }
+            painter.drawText(QPointF(qreal(step % 4) / 4, 48), letters.mid(at, 8));
+    });
+    steps->start();
 }
 
 void TFrmMain::FitQuestionText()
