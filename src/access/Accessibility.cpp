@@ -1,5 +1,6 @@
 #include "access/Accessibility.h"
 
+#include "access/SpokenTexts.h"
 #include "forms/Widgets.h"
 #ifdef Q_OS_WIN
 #include "access/UiaNotify.h"
@@ -268,18 +269,19 @@ QString RemainingTimeText(int seconds)
     const int rest = seconds % 60;
     QStringList parts;
     if (minutes > 0)
-        parts << CountInWords(minutes, Gender::Feminine, "минута", "минуты", "минут");
+        parts << CountInWords(minutes, Gender::Feminine, say::kMinutes[0], say::kMinutes[1],
+                              say::kMinutes[2]);
     if (rest > 0 || minutes == 0)
-        parts << CountInWords(rest, Gender::Feminine, "секунда", "секунды", "секунд");
-    // The verb agrees with the first count: "осталась одна минута", "осталось пять минут".
+        parts << CountInWords(rest, Gender::Feminine, say::kSeconds[0], say::kSeconds[1],
+                              say::kSeconds[2]);
+    // The verb agrees with the first count.
     const int first = minutes > 0 ? minutes : rest;
     const bool one = first % 10 == 1 && first % 100 != 11;
-    return (one ? QStringLiteral("Осталась ") : QStringLiteral("Осталось ")) +
+    return QString::fromUtf8(one ? say::kLeftOne : say::kLeftMany) +
            parts.join(QLatin1Char(' ')) + QLatin1Char('.');
 }
 
 QString KeysHelpText()
 {
-    return QStringLiteral("Клавиши: F2 — прочитать правила или вопрос, F3 — сколько осталось "
-                          "времени, F1 — о программе, Ctrl+P — прервать тест, Ctrl+Q — выход.");
+    return QString::fromUtf8(say::kKeysHelp);
 }

@@ -1,6 +1,7 @@
 #include "access/Announcer.h"
 
 #include "access/Accessibility.h"
+#include "access/SpokenTexts.h"
 #include "engine/TestEngine.h"
 #include "forms/Form.h"
 #include "forms/Widgets.h"
@@ -14,34 +15,6 @@
 using engine::Control;
 
 namespace {
-
-// Everything the window says by itself beyond the controls' own texts.
-namespace say {
-// The percentage of the result, as a voice should read "77%".
-constexpr const char *kPercent[] = {"процент", "процента", "процентов"};
-// After a question's stem: how many options, which is chosen, how to reach them.
-constexpr const char *kOptions[] = {"вариант ответа", "варианта ответа", "вариантов ответа"};
-constexpr const char *kChosen = "Выбран ответ %1.";
-constexpr const char *kNoneChosen = "Ответ не выбран.";
-constexpr const char *kArrowsInList = "Стрелки вверх и вниз выбирают ответ.";
-constexpr const char *kArrowsAfterTab = "Нажмите Tab, затем стрелки вверх и вниз выбирают ответ.";
-constexpr const char *kEnterEnds = "Enter — закончить тест.";
-constexpr const char *kEnterNext = "Enter — следующий вопрос.";
-// What a listener hears for a bar instead of a percentage of its length: the
-// question on screen of all, or the right answers of all.
-struct BarText {
-    Control bar;
-    const char *text;
-    bool silentEmpty; // an empty bar says nothing
-};
-constexpr BarText kBars[] = {
-    {Control::ProgressBar1, "Вопрос %1 из %2", true},
-    {Control::ProgressBar2, "Правильных ответов: %1 из %2", false},
-};
-// The time left asked for on the login screen, before the clock runs.
-constexpr const char *kTimeBeforeStart =
-    "На выполнение теста отводится двадцать пять минут; время пойдёт после входа.";
-} // namespace say
 
 // The seconds left at which the time left is said unasked.
 constexpr int kWarnings[] = {5 * 60, 60};
