@@ -1,25 +1,23 @@
 #include "windows/Main.h"
 
-#include "windows/About.h"
 #include "access/Accessibility.h"
 #include "access/Announcer.h"
-#include "platform/Fonts.h"
+#include "access/HeldKeys.h"
 #include "forms/AfterPaint.h"
 #include "forms/Forms.h"
-#include "access/HeldKeys.h"
-#include "windows/KeyboardFocus.h"
-#include "windows/MessageBoxes.h"
+#include "forms/GlyphWarmUp.h"
 #include "forms/TextFit.h"
-#include "windows/QuestionTexts.h"
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
+#include "platform/Fonts.h"
+#include "windows/About.h"
+#include "windows/KeyboardFocus.h"
+#include "windows/MessageBoxes.h"
+#include "windows/QuestionTexts.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QScreen>
-#include <QSet>
 #include <QShortcut>
 #include <QTextBlock>
 
@@ -200,80 +198,22 @@ void TFrmMain::PrepareQuestionSizes()
                                            QuestionScale());
 }
 
-// Draws every letter the test can show, in every font of the window and in
-// the questions' fonts, into a scratch image, a little at a time from the
-// event loop once this returns. The toolkit renders a glyph
-// the first time it is drawn in a font and keeps it; without this the first
-// question, the first tick of the clock and the result would each wait for
-// their letters within their frame.
+// Every letter the test can show, drawn once in every font of the window and
+// in the questions' fonts while the rules are read (GlyphWarmUp.h).
 void TFrmMain::WarmGlyphCaches()
 {
     if (glyphsWarmed_)
         return;
     glyphsWarmed_ = true;
-    QSet<QChar> seen;
-    QString letters;
-    auto add = [&](const QString &text) {
-        for (const QChar c : text)
-            if (c.isPrint() && !c.isSpace() && !seen.contains(c)) {
-                seen.insert(c);
-                letters += c;
-            }
-    };
-    // The bank's lines hold the questions and the options; the names typed
-    // and the clock and result use the alphabets and the digits.
-    add(Memo->toPlainText());
-    add(QStringLiteral("0123456789:.,;!?%()[]-/@"));
-    for (char16_t c = u'А'; c <= u'я'; ++c)
-        add(QString(QChar(c)));
-    add(QStringLiteral("Ёё"));
-    // The name is drawn between directional isolates, cut with an ellipsis.
-    letters += QChar(0x2068);
-    letters += QChar(0x2069);
-    letters += QChar(0x2026);
-    for (char c = 'A'; c <= 'Z'; ++c)
-        add(QString(QLatin1Char(c)) + QLatin1Char(char(c + ('a' - 'A'))));
-
     QList<QFont> fonts;
-    QSet<QString> keys;
-    auto addFont = [&](const QFont &font) {
-        if (!keys.contains(font.key())) {
-            keys.insert(font.key());
-            fonts.append(font);
-        }
-    };
     for (const QWidget *widget : findChildren<QWidget *>())
-        addFont(widget->font());
+        fonts.append(widget->font());
     if (questionSizes_) {
-        addFont(QuestionFont(questionSizes_->questions));
-        addFont(QuestionFont(questionSizes_->passages));
+        fonts.append(QuestionFont(questionSizes_->questions));
+        fonts.append(QuestionFont(questionSizes_->passages));
     }
-    // Text is placed to fractions of a pixel along the line, and the toolkit
-    // keeps a glyph's image for each quarter of a pixel: every font is drawn
-    // at the four offsets. One font at one offset per turn of the event loop,
-    // a millisecond or two each, so that a key pressed meanwhile is answered
-    // at once.
-    auto *steps = new QTimer(this);
-    steps->setInterval(0);
-    auto next = std::make_shared<qsizetype>(0);
-    connect(steps, &QTimer::timeout, this, [this, steps, next, fonts, letters] {
-        const qsizetype step = (*next)++;
-        if (step >= fonts.size() * 4) {
-            steps->stop();
-            steps->deleteLater();
-            return;
-        }
-        // Opaque like the window's own image, at its density, so the glyphs
-        // kept are the ones the window draws.
-        QImage scratch(QSize(480, 64) * devicePixelRatioF(), QImage::Format_RGB32);
-        scratch.setDevicePixelRatio(devicePixelRatioF());
-        QPainter painter(&scratch);
-        painter.setFont(fonts[step / 4]);
-        // A few letters at a time, all of them inside the image.
-        for (qsizetype at = 0; at < letters.size(); at += 8)
-            painter.drawText(QPointF(qreal(step % 4) / 4, 48), letters.mid(at, 8));
-    });
-    steps->start();
+    // The bank's lines hold the questions and the options.
+    WarmGlyphs(this, fonts, LettersToWarm(Memo->toPlainText()));
 }
 
 void TFrmMain::FitQuestionText()
