@@ -108,8 +108,6 @@ TFrmMain::~TFrmMain() = default;
 void TFrmMain::CreateControls()
 {
     form_ = std::make_unique<form::Built>(forms::Main(), this);
-    for (std::size_t i = 0; i < form_->size(); ++i)
-        widgets_[form_->row(i).id] = form_->widget(i);
 
     Back = form_->get<BackgroundImage>(Control::Back);
     SpeedButton1 = form_->get<FlatSpeedButton>(Control::SpeedButton1);
@@ -138,7 +136,7 @@ void TFrmMain::CreateControls()
 
 QWidget *TFrmMain::WidgetOf(Control control) const
 {
-    return widgets_[static_cast<int>(control)];
+    return form_->byId(static_cast<int>(control));
 }
 
 void TFrmMain::ApplyLayout()

@@ -122,8 +122,6 @@ private:
     // Keys for what the mouse and the eye reach.
     void SetUpShortcuts();
 
-    static constexpr int kControlCount = static_cast<int>(engine::Control::SpeedButton3) + 1;
-    QWidget *widgets_[kControlCount] = {};
     std::unique_ptr<form::Built> form_;
     std::unique_ptr<KeyboardFocus> keys_; // Enter, Escape and the focus
     QuestionTexts questionTexts_;
