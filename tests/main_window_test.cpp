@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -74,10 +75,10 @@ QRect InkRect(QWidget *widget)
 // field stretched sideways from its columns, the borders over it.
 QImage WholePicture(const QString &prefix)
 {
-    const QImage left(prefix + QStringLiteral("-left.png"));
-    const QImage right(prefix + QStringLiteral("-right.png"));
-    const QImage bottom(prefix + QStringLiteral("-bottom.png"));
-    const QImage field(prefix + QStringLiteral("-field.png"));
+    const QImage left(prefix + QStringLiteral("-left.bmp"));
+    const QImage right(prefix + QStringLiteral("-right.bmp"));
+    const QImage bottom(prefix + QStringLiteral("-bottom.bmp"));
+    const QImage field(prefix + QStringLiteral("-field.bmp"));
     if (left.isNull() || right.isNull() || bottom.isNull() || field.isNull())
         return {};
     const QSize size(bottom.width(), left.height());
@@ -778,6 +779,45 @@ private slots:
                                         .arg(size.height())));
             }
         }
+    }
+
+    // The background's pieces are drawn where they lie in the program file:
+    // stored uncompressed, their pixels aligned and laid out as an opaque
+    // image in memory (the unused byte 255), the same pixels the toolkit's
+    // own reader finds in them. Other bitmaps are read by that reader.
+    void bitmapsAreUsedWhereTheyLie()
+    {
+        for (const QString &prefix : {QStringLiteral(":/background"), QStringLiteral(":/background@2x")})
+            for (const char *piece : {"-left.bmp", "-right.bmp", "-bottom.bmp", "-field.bmp"}) {
+                const QString path = prefix + QLatin1String(piece);
+                const QResource resource(path);
+                QVERIFY2(resource.isValid(), qPrintable(path));
+                QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+                const QImage image = ReadBitmap(path);
+                QCOMPARE(image.format(), QImage::Format_RGB32);
+                const uchar *begin = resource.data();
+                QVERIFY2(image.constBits() >= begin &&
+                             image.constBits() + image.sizeInBytes() <= begin + resource.size(),
+                         qPrintable(path + QStringLiteral(" was copied")));
+                for (qsizetype i = 3; i < image.sizeInBytes(); i += 4)
+                    QVERIFY2(image.constBits()[i] == 255, qPrintable(path));
+                QVERIFY2(image == QImage(path).convertToFormat(QImage::Format_RGB32),
+                         qPrintable(path));
+            }
+
+        // A bitmap of another kind (bottom-up, 24 bits) is read, not mapped.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage other(5, 3, QImage::Format_RGB888);
+        for (int y = 0; y < other.height(); ++y)
+            for (int x = 0; x < other.width(); ++x)
+                other.setPixelColor(x, y, QColor(40 * x, 80 * y, 7));
+        const QString file = dir.filePath(QStringLiteral("other.bmp"));
+        QVERIFY(other.save(file, "BMP"));
+        QCOMPARE(ReadBitmap(file), other.convertToFormat(QImage::Format_RGB32));
+        // Not a bitmap at all.
+        QVERIFY(ReadBitmap(QStringLiteral(":/rules.txt")).isNull());
+        QVERIFY(ReadBitmap(dir.filePath(QStringLiteral("missing.bmp"))).isNull());
     }
 
     // The white caption of "[@]" reads on the picture wherever the window's

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the program's artwork into resources/:
-#   background-*.png  the main window background, a 1024 x 768 picture kept as
+#   background-*.bmp  the main window background, a 1024 x 768 picture kept as
 #                   four pieces that the program puts together at any size: a
 #                   lined blue field framed by dark brushed-metal borders on the
 #                   left, right and bottom, with an emblem and lettering in the
@@ -8,17 +8,21 @@
 #                   border carries the name, the progress bar and the flat
 #                   buttons; the field takes the title, the question text, the
 #                   clock and the push buttons). The pieces:
-#                     background-left.png, background-right.png  the side
+#                     background-left.bmp, background-right.bmp  the side
 #                       borders with the shaded edge of the field beside them,
 #                       the picture's whole height;
-#                     background-bottom.png  the bottom border with the emblem,
+#                     background-bottom.bmp  the bottom border with the emblem,
 #                       the field's shaded lower edge and its rounded corners,
 #                       the picture's whole width;
-#                     background-field.png  the field between them reduced to
+#                     background-field.bmp  the field between them reduced to
 #                       64 columns (it changes slowly from left to right) at the
 #                       picture's whole height, so its lines stay sharp;
-#                   every piece is lossless, so where they overlap they agree;
-#   background@2x-*.png  the same at 2048 x 1536, for screens with two device
+#                   every piece is an uncompressed 32-bit top-down bitmap whose
+#                   pixels start 64 bytes in, laid out as the toolkit keeps an
+#                   opaque image in memory, so the program draws them where
+#                   they lie in its file, with nothing to decode; lossless, so
+#                   where they overlap they agree;
+#   background@2x-*.bmp  the same at 2048 x 1536, for screens with two device
 #                   pixels to a pixel (drawn at that size, not enlarged);
 #   icons/N.png     the application icon rendered from icon.svg (drawn by
 #                   hand, an open book on a stack of books) at N = 16, 22, 24,
@@ -55,6 +59,25 @@ trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 
 # ---------------------------------------------------------------- background
+# le32 N, le16 N: N as the bytes of a little-endian 32- or 16-bit integer.
+byte() { printf "\\$(printf %03o $(($1 & 255)))"; }
+le16() { byte "$1"; byte $(($1 >> 8)); }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
+# bitmap IMAGE OUT: IMAGE as an uncompressed 32-bit top-down bitmap (BI_RGB),
+# its pixels blue, green, red and 255 from byte 64 on, 4-byte aligned.
+bitmap() {
+  local w h offset=64
+  w=$(im "$1" -format '%w' info:)
+  h=$(im "$1" -format '%h' info:)
+  {
+    printf BM; le32 $((offset + w * h * 4)); le32 0; le32 $offset
+    le32 40; le32 "$w"; le32 $((-h)); le16 1; le16 32; le32 0; le32 $((w * h * 4))
+    le32 2835; le32 2835; le32 0; le32 0 # 72 dots an inch; no palette
+    head -c $((offset - 54)) /dev/zero
+    im "$1" -colorspace sRGB -alpha off -depth 8 BGRA:-
+  } >"$2"
+}
+
 # draw_background S PREFIX: the pieces of the picture at S times the density
 # (1: 1024 x 768, 2: 2048 x 1536 for screens with two device pixels to a
 # pixel), as PREFIX-left.png and so on. Every length below is in pixels of the
@@ -209,14 +232,12 @@ im "$TMP/base.png" "$TMP/badge.png" -gravity NorthWest \
 # between what a column holds and what is drawn from two of them).
 local EDGE=$((32 * S))            # width of the side pieces
 local BOTTOM=$((74 * S))          # height of the bottom piece: from 694 down
-piece() { im "$TMP/whole.png" -crop "$1" +repage -strip -colorspace sRGB -type TrueColor \
-             -define png:exclude-chunks=date,time -define png:compression-level=9 "PNG24:$2"; }
-piece "${EDGE}x${H}+0+0" "$PREFIX-left.png"
-piece "${EDGE}x${H}+$((W - EDGE))+0" "$PREFIX-right.png"
-piece "${W}x${BOTTOM}+0+$((H - BOTTOM))" "$PREFIX-bottom.png"
-im "$TMP/field1.png" -filter Box -resize "64x${H}!" -strip -colorspace sRGB -type TrueColor \
-   -define png:exclude-chunks=date,time -define png:compression-level=9 \
-   "PNG24:$PREFIX-field.png"
+piece() { im "$TMP/whole.png" -crop "$1" +repage "$TMP/piece.png"; bitmap "$TMP/piece.png" "$2"; }
+piece "${EDGE}x${H}+0+0" "$PREFIX-left.bmp"
+piece "${EDGE}x${H}+$((W - EDGE))+0" "$PREFIX-right.bmp"
+piece "${W}x${BOTTOM}+0+$((H - BOTTOM))" "$PREFIX-bottom.bmp"
+im "$TMP/field1.png" -filter Box -resize "64x${H}!" "$TMP/piece.png"
+bitmap "$TMP/piece.png" "$PREFIX-field.bmp"
 }
 
 draw_background 1 "$OUT/background"

@@ -3,11 +3,13 @@
 #include "engine/Utf8.h"
 #include "forms/TextFit.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QResizeEvent>
+#include <QResource>
 #include <QScreen>
 #include <QThread>
 #include <qdrawutil.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 // The pieces of the picture scaled to one size of the widget, in device
 // pixels. The side pieces run the whole height, the bottom one the whole
@@ -60,46 +63,113 @@ QImage ScaledTo(const QImage &image, QSize size)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+std::uint32_t LittleEndian32(const uchar *bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+           std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+}
+
+std::uint16_t LittleEndian16(const uchar *bytes)
+{
+    return std::uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+// The pixels of a 32-bit top-down bitmap without compression where they lie in
+// `data`; null when `data` is another kind of bitmap, is cut short or its
+// pixels are not 4-byte aligned. The pixels are laid out as Format_RGB32 keeps
+// them on a little-endian machine, provided every fourth byte is 255, as
+// tools/make-artwork.sh writes them (checking it here would read every page at
+// start-up; the test suite checks the stored pieces instead).
+QImage BitmapInPlace(const uchar *data, qint64 size)
+{
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || !data || size < 54 ||
+        data[0] != 'B' || data[1] != 'M')
+        return {};
+    const std::uint32_t offset = LittleEndian32(data + 10);
+    const std::uint32_t header = LittleEndian32(data + 14);
+    const auto width = std::int32_t(LittleEndian32(data + 18));
+    const auto height = std::int32_t(LittleEndian32(data + 22));
+    if (header < 40 || LittleEndian16(data + 26) != 1 || LittleEndian16(data + 28) != 32 ||
+        LittleEndian32(data + 30) != 0 || width <= 0 || width > 0x4000 || height >= 0 ||
+        height < -0x4000 || offset < 14 + header)
+        return {};
+    const qint64 rows = -qint64(height);
+    const qint64 bytes = rows * width * 4;
+    const uchar *pixels = data + offset;
+    if (qint64(offset) + bytes > size || reinterpret_cast<quintptr>(pixels) % 4 != 0)
+        return {};
+    return QImage(pixels, width, int(rows), width * 4, QImage::Format_RGB32);
+}
+
 } // namespace
 
-// The pieces of the picture `prefix` scaled to `target` device pixels, as the
-// picture put together and then scaled would be; null when a piece is missing
-// or unreadable, or when the decoding was given up.
-std::unique_ptr<BackgroundImage::Pieces>
-BackgroundImage::PiecesAt(const QString &prefix, QSize target, const std::atomic<bool> *cancelled)
+QImage ReadBitmap(const QString &path)
 {
-    auto read = [&](const char *name) {
-        const QImage image = ReadPng(prefix + QLatin1String(name));
-        return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage left = read("-left.png");
-    const QImage right = read("-right.png");
-    const QImage bottom = read("-bottom.png");
-    const QImage field = read("-field.png");
-    if (left.isNull() || right.isNull() || bottom.isNull() || field.isNull() || target.isEmpty() ||
-        right.height() != left.height() || field.height() != left.height() ||
-        bottom.height() > left.height() || (cancelled && cancelled->load()))
-        return nullptr;
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        QImage image = BitmapInPlace(resource.data(), resource.size());
+        if (!image.isNull())
+            return image;
+    }
+    if (!QFile::exists(path))
+        return {};
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The four pieces of a picture as they are stored.
+struct BackgroundImage::Source {
+    QImage left, right, bottom, field;
+
+    static Source Read(const QString &prefix)
+    {
+        return {ReadBitmap(prefix + QLatin1String("-left.bmp")),
+                ReadBitmap(prefix + QLatin1String("-right.bmp")),
+                ReadBitmap(prefix + QLatin1String("-bottom.bmp")),
+                ReadBitmap(prefix + QLatin1String("-field.bmp"))};
+    }
+    bool IsWhole() const
+    {
+        return !left.isNull() && !right.isNull() && !bottom.isNull() && !field.isNull() &&
+               right.height() == left.height() && field.height() == left.height() &&
+               bottom.height() <= left.height();
+    }
     // The whole picture is as wide as the bottom piece and as high as the sides.
-    const double sx = double(target.width()) / bottom.width();
-    const double sy = double(target.height()) / left.height();
+    QSize Size() const { return {bottom.width(), left.height()}; }
+};
+
+// The pieces of the picture `source` scaled to `target` device pixels, as the
+// picture put together and then scaled would be; null when `source` lacks a
+// piece, or when the scaling was given up. At the picture's own size the pieces
+// are `source`'s own, with nothing scaled.
+std::unique_ptr<BackgroundImage::Pieces>
+BackgroundImage::PiecesAt(const Source &source, QSize target, const std::atomic<bool> *cancelled)
+{
+    if (!source.IsWhole() || target.isEmpty() || (cancelled && cancelled->load()))
+        return nullptr;
+    const double sx = double(target.width()) / source.Size().width();
+    const double sy = double(target.height()) / source.Size().height();
     auto length = [](int design, double scale) {
         return std::max(1, int(std::lround(design * scale)));
     };
     auto pieces = std::make_unique<BackgroundImage::Pieces>();
     pieces->size = target;
-    pieces->left = ScaledTo(left, {length(left.width(), sx), target.height()});
-    pieces->right = ScaledTo(right, {length(right.width(), sx), target.height()});
-    pieces->bottom = ScaledTo(bottom, {target.width(), length(bottom.height(), sy)});
-    pieces->field = ScaledTo(field, {field.width(), target.height()});
+    pieces->left = ScaledTo(source.left, {length(source.left.width(), sx), target.height()});
+    pieces->right = ScaledTo(source.right, {length(source.right.width(), sx), target.height()});
+    pieces->bottom =
+        ScaledTo(source.bottom, {target.width(), length(source.bottom.height(), sy)});
+    pieces->field = ScaledTo(source.field, {source.field.width(), target.height()});
     // Two pixels of the picture, or one device pixel on a small screen.
-    pieces->margin = std::max(1, int(std::ceil(2.0 * left.height() / 768.0 * std::max(sx, sy))));
+    pieces->margin =
+        std::max(1, int(std::ceil(2.0 * source.Size().height() / 768.0 * std::max(sx, sy))));
     return pieces;
 }
 
-// A decoding under way on its own thread. The thread owns nothing but this
+// A scaling under way on its own thread. The thread owns nothing but this
 // object's fields; the widget reads them only after joining it.
-struct BackgroundImage::Decode {
+struct BackgroundImage::Scaling {
     QSize target;
     std::unique_ptr<Pieces> result;
     std::atomic<bool> cancelled{false};
@@ -112,7 +182,7 @@ struct BackgroundImage::Decode {
             thread.reset();
         }
     }
-    ~Decode()
+    ~Scaling()
     {
         cancelled = true;
         Join();
@@ -127,22 +197,28 @@ BackgroundImage::BackgroundImage(QWidget *parent) : QWidget(parent)
 
 BackgroundImage::~BackgroundImage() = default;
 
-QString BackgroundImage::ResourcePrefix() const
+const BackgroundImage::Source &BackgroundImage::CurrentSource() const
 {
-    return devicePixelRatioF() > 1.0 && !prefix2x_.isEmpty() ? prefix2x_ : prefix_;
+    const QString &prefix =
+        devicePixelRatioF() > 1.0 && !prefix2x_.isEmpty() ? prefix2x_ : prefix_;
+    if (!source_ || sourcePrefix_ != prefix) {
+        source_ = std::make_unique<Source>(Source::Read(prefix));
+        sourcePrefix_ = prefix;
+    }
+    return *source_;
 }
 
 void BackgroundImage::setImageResource(const QString &prefix, const QString &prefix2x)
 {
-    decode_.reset();
+    scaling_.reset();
     pieces_.reset();
-    missing_ = false;
+    source_.reset();
     prefix_ = prefix;
     prefix2x_ = prefix2x;
     // The widget is most likely to be shown over its whole screen, as the
     // background of a full-screen window is; the size it has now is a default.
     const QScreen *s = screen();
-    StartDecode(s ? s->geometry().size() * devicePixelRatioF() : QSize());
+    StartScaling(s ? s->geometry().size() * devicePixelRatioF() : QSize());
     update();
 }
 
@@ -151,52 +227,55 @@ bool BackgroundImage::hasPicture() const
     return !prefix_.isEmpty();
 }
 
-void BackgroundImage::StartDecode(QSize target)
+void BackgroundImage::StartScaling(QSize target)
 {
-    decode_.reset();
-    if (prefix_.isEmpty() || target.isEmpty())
+    scaling_.reset();
+    if (prefix_.isEmpty() || target.isEmpty() || !CurrentSource().IsWhole())
         return;
-    decode_ = std::make_unique<Decode>();
-    Decode *d = decode_.get();
+    scaling_ = std::make_unique<Scaling>();
+    Scaling *d = scaling_.get();
     d->target = target;
-    auto decode = [d, prefix = ResourcePrefix()] {
-        d->result = PiecesAt(prefix, d->target, &d->cancelled);
+    auto scale = [d, source = CurrentSource()] {
+        d->result = PiecesAt(source, d->target, &d->cancelled);
     };
 #ifdef Q_OS_WIN
     // On Windows the pieces are made here and now: under Wine, the test
     // suites (Qt built by MinGW) sometimes did not end after their last test
     // when they had been made on a thread of their own.
-    decode();
+    scale();
 #else
-    d->thread.reset(QThread::create(std::move(decode)));
+    if (target == CurrentSource().Size()) {
+        scale(); // nothing to scale
+        return;
+    }
+    d->thread.reset(QThread::create(std::move(scale)));
     d->thread->start();
 #endif
 }
 
-void BackgroundImage::FinishDecode() const
+void BackgroundImage::FinishScaling() const
 {
-    if (!decode_)
+    if (!scaling_)
         return;
-    decode_->Join();
+    scaling_->Join();
     // Only the pieces for the size drawn are kept.
-    if (decode_->result && decode_->result->size == size() * devicePixelRatioF())
-        pieces_ = std::move(decode_->result);
-    decode_.reset();
+    if (scaling_->result && scaling_->result->size == size() * devicePixelRatioF())
+        pieces_ = std::move(scaling_->result);
+    scaling_.reset();
 }
 
 const BackgroundImage::Pieces *BackgroundImage::EnsurePieces() const
 {
-    FinishDecode();
+    FinishScaling();
     const QSize target = size() * devicePixelRatioF();
-    if (!hasPicture() || target.isEmpty() || missing_) {
+    if (!hasPicture() || target.isEmpty()) {
         pieces_.reset();
         return nullptr;
     }
     if (pieces_ && pieces_->size == target)
         return pieces_.get();
     pieces_.reset(); // the old size's pieces go before the new ones are made
-    pieces_ = PiecesAt(ResourcePrefix(), target, nullptr);
-    missing_ = !pieces_;
+    pieces_ = PiecesAt(CurrentSource(), target, nullptr);
     return pieces_.get();
 }
 
@@ -212,9 +291,9 @@ void BackgroundImage::resizeEvent(QResizeEvent *event)
     // on the side until the next paint. While hidden, nothing is done until
     // the widget is painted at the size it is shown at.
     const QSize target = size() * devicePixelRatioF();
-    if (isVisible() && hasPicture() && !missing_ && !(pieces_ && pieces_->size == target) &&
-        !(decode_ && decode_->target == target))
-        StartDecode(target);
+    if (isVisible() && hasPicture() && !(pieces_ && pieces_->size == target) &&
+        !(scaling_ && scaling_->target == target))
+        StartScaling(target);
     UpdateShade();
 }
 

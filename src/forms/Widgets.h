@@ -15,6 +15,13 @@
 // plugins, which would each be loaded to be asked whether they read it.
 QImage ReadPng(const QString &path);
 
+// The bitmap in `path`, as Format_RGB32. A resource stored uncompressed as a
+// 32-bit top-down bitmap with 4-byte aligned pixels whose unused byte is 255
+// (as tools/make-artwork.sh writes them) is used where it lies in the program
+// file: nothing is decoded or copied, and its pages are only read. Any other
+// bitmap is read by the toolkit's reader. Null when it cannot be read.
+QImage ReadBitmap(const QString &path);
+
 // The background picture, stretched over the whole widget. It is kept as
 // four pieces (see tools/make-artwork.sh): the two side borders, the bottom
 // border and the field between them, reduced to a few columns since it
@@ -23,10 +30,11 @@ QImage ReadPng(const QString &path);
 // stretched sideways on the way; so the picture costs a fraction of one
 // decoded copy at the screen's size and looks the same.
 //
-// setImageResource() decodes and scales the pieces for the size the widget
-// will most likely be shown at (its screen's), on a thread of its own (on
-// Windows at once), while the caller goes on building the window; the first
-// paint waits for them, so the picture is there from the first frame. When
+// setImageResource() scales the pieces for the size the widget will most
+// likely be shown at (its screen's), on a thread of its own (on Windows at
+// once), while the caller goes on building the window; the first paint waits
+// for them, so the picture is there from the first frame. At the picture's own
+// size nothing is scaled: the pieces are drawn as they lie in the program. When
 // the widget turns out to have another size, they are made again for it at
 // the next paint. Sizes the widget has only while hidden never cost a scaling.
 class BackgroundImage : public QWidget {
@@ -35,8 +43,8 @@ public:
     explicit BackgroundImage(QWidget *parent = nullptr);
     ~BackgroundImage() override;
 
-    // The picture whose pieces are the resources `prefix` + "-left.png",
-    // "-right.png", "-bottom.png" and "-field.png", or those of `prefix2x`
+    // The picture whose pieces are the resources `prefix` + "-left.bmp",
+    // "-right.bmp", "-bottom.bmp" and "-field.bmp", or those of `prefix2x`
     // (drawn at twice the density) on a screen with more than one device
     // pixel to a pixel. Without all four pieces the widget is drawn in its
     // palette's window colour.
@@ -65,21 +73,24 @@ protected:
 
 private:
     struct Pieces;
-    struct Decode;
-    static std::unique_ptr<Pieces> PiecesAt(const QString &prefix, QSize target,
+    struct Source;
+    struct Scaling;
+    static std::unique_ptr<Pieces> PiecesAt(const Source &source, QSize target,
                                             const std::atomic<bool> *cancelled);
-    void StartDecode(QSize target);
-    void FinishDecode() const;
+    // The pieces as stored, for the widget's pixel density.
+    const Source &CurrentSource() const;
+    void StartScaling(QSize target);
+    void FinishScaling() const;
     const Pieces *EnsurePieces() const;
-    QString ResourcePrefix() const;
     void Draw(QPainter &painter, const QRect &area) const;
     void UpdateShade();
 
     QString prefix_;
     QString prefix2x_;
-    mutable std::unique_ptr<Decode> decode_;
+    mutable std::unique_ptr<Source> source_;
+    mutable QString sourcePrefix_;
+    mutable std::unique_ptr<Scaling> scaling_;
     mutable std::unique_ptr<Pieces> pieces_;
-    mutable bool missing_ = false; // a piece could not be read
     QPointer<QWidget> shaded_;
     QRect shadeRect_;
 };
