@@ -19,6 +19,11 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 // The pieces of the picture scaled to one size of the widget, in device
 // pixels. The side pieces run the whole height, the bottom one the whole
 // width; the field is `field.width()` columns by the whole height. Each side
@@ -101,6 +106,23 @@ QImage BitmapInPlace(const uchar *data, qint64 size)
     return QImage(pixels, width, int(rows), width * 4, QImage::Format_RGB32);
 }
 
+// Gives back to the system the whole pages of `pixels`, which lie in the
+// program file, so that they stop counting as the program's memory; the
+// system reads them from the file again if they are used again.
+void ForgetProgramPages(const uchar *pixels, qsizetype size)
+{
+#ifdef Q_OS_LINUX
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(pixels) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(pixels) + quintptr(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(pixels);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 QImage ReadBitmap(const QString &path)
@@ -122,13 +144,36 @@ QImage ReadBitmap(const QString &path)
 // The four pieces of a picture as they are stored.
 struct BackgroundImage::Source {
     QImage left, right, bottom, field;
+    bool inProgram = false; // all four drawn from where they lie in the program file
 
     static Source Read(const QString &prefix)
     {
-        return {ReadBitmap(prefix + QLatin1String("-left.bmp")),
-                ReadBitmap(prefix + QLatin1String("-right.bmp")),
-                ReadBitmap(prefix + QLatin1String("-bottom.bmp")),
-                ReadBitmap(prefix + QLatin1String("-field.bmp"))};
+        Source source;
+        int inPlace = 0;
+        auto read = [&](const char *name) {
+            const QString path = prefix + QLatin1String(name);
+            const QImage image = ReadBitmap(path);
+            const QResource resource(path);
+            if (!image.isNull() && resource.data() && image.constBits() >= resource.data() &&
+                image.constBits() < resource.data() + resource.size())
+                ++inPlace;
+            return image;
+        };
+        source.left = read("-left.bmp");
+        source.right = read("-right.bmp");
+        source.bottom = read("-bottom.bmp");
+        source.field = read("-field.bmp");
+        source.inProgram = inPlace == 4;
+        return source;
+    }
+    // Once the pieces have been scaled, the pages of the program file they lie
+    // in are given back: a window the size of the picture itself is rare, and
+    // the pages are read again from the file if the pieces are scaled again.
+    void ForgetPages() const
+    {
+        if (inProgram)
+            for (const QImage *piece : {&left, &right, &bottom, &field})
+                ForgetProgramPages(piece->constBits(), piece->sizeInBytes());
     }
     bool IsWhole() const
     {
@@ -237,6 +282,8 @@ void BackgroundImage::StartScaling(QSize target)
     d->target = target;
     auto scale = [d, source = CurrentSource()] {
         d->result = PiecesAt(source, d->target, &d->cancelled);
+        if (d->result && d->target != source.Size())
+            source.ForgetPages();
     };
 #ifdef Q_OS_WIN
     // On Windows the pieces are made here and now: under Wine, the test
