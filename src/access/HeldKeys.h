@@ -1,15 +1,17 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QObject>
 #include <QtGlobal>
 
 #include <cstdint>
 
+class QKeyEvent;
+
 // Which key presses are new and which only continue a key held down.
 //
-// A held key repeats. Qt flags a repeat only where the window system says so:
-// on X11 it recognises the release and press pair of a repeat only when both
+// A held key repeats. On X11 Qt flags a repeat only where it recognises the release and press pair of a repeat only when both
 // are already waiting when it reads the release, and with a busy event loop
 // (the clock ticking) most pairs arrive one at a time, as an ordinary release
 // followed by an ordinary press. X gives both events of such a pair the same
@@ -23,21 +25,24 @@
 // once, where it was first pressed, and a new box only takes presses that began
 // after it appeared.
 //
-// On Windows every repeat is flagged (a repeated key-down message says that the
-// key was down already), while the time stamps tell when the program took the
-// events from its queue: after the program was held up for a moment, the
-// release of a key and the next real press of it come out a millisecond or two
-// apart. There only flagged repeats and second presses without a release
-// continue a hold, and a flagged press longer than any repeat delay after
-// the key's last press begins a new one: its release was lost on the way (Wine
-// loses it when the window that had the keyboard closes at the press).
+// On Windows a repeat is a key-down message that says the key was down
+// already, and the window system says so for every repeat, whatever sent the
+// key. So there a press continues a hold exactly when it comes flagged, and
+// the time stamps are no help: they tell when the program took the events from
+// its queue, and after the program was held up for a moment, the release of a
+// key and the next real press of it come out a millisecond or two apart, while
+// the repeats of a held key can come out long after the press before.
+//
+// Qt's own flag on Windows is not the window system's: Qt calls a press a
+// repeat when it saw no release since the key's last press. A release can be
+// lost on the way (it goes to the window that had the keyboard, and is gone
+// when that window closes at the press), and then Qt flags the next real press
+// as a repeat. The gate (HeldKeys) therefore takes the flag from the window
+// system's key-down messages themselves (WindowsKeyDowns) where it has them.
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
     static constexpr std::uint64_t kRepeatGapMs = 10;
-    // The longest wait before a held key repeats that Windows offers (1 s),
-    // with a margin: a repeat never comes later than this after the press before.
-    static constexpr std::uint64_t kLongestRepeatDelayMs = 1200;
 
     enum class Repeats {
         Flagged,         // only as the window system flags them (Windows)
@@ -69,13 +74,32 @@ private:
     struct Hold {
         std::uint64_t began = 0; // number of the hold; 0: began before anything was seen
         std::uint64_t releasedAt = 0;
-        std::uint64_t pressedAt = 0; // of the last press or repeat
         bool down = false;
     };
     Repeats repeats_;
     QHash<std::uint64_t, Hold> holds_;
     std::uint64_t lastHold_ = 0;
     std::uint64_t screenFrom_ = 0;
+};
+
+// Windows' own word on which key presses are new: the key-down messages that
+// say the key was up before, counted by scan code as the window system
+// delivers them to the program. Qt's key events follow the messages they come
+// from, late or at once; so a press whose key has a new key-down not yet
+// taken is new, even where Qt flags it as a repeat. Elsewhere nothing is
+// counted and Qt's flag stands.
+class WindowsKeyDowns : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // A key-down message of `scanCode` that says the key was up before.
+    void NewKeyDown(quint32 scanCode) { ++seen_[scanCode]; }
+    // The flag for a press of `scanCode` that Qt flagged as `qtFlagged`:
+    // false when a new key-down of the key came since the last press taken.
+    bool Flagged(quint32 scanCode, bool qtFlagged);
+
+private:
+    QHash<quint32, std::uint64_t> seen_;  // new key-downs, by scan code
+    QHash<quint32, std::uint64_t> taken_; // of those, how many presses took
 };
 
 // The application's gate for key presses. It watches every key event the
@@ -105,7 +129,10 @@ protected:
 
 private:
     explicit HeldKeys(QObject *parent);
+    // Whether the press `key` is a repeat, as the window system says.
+    bool Flagged(const QKeyEvent *key);
     KeyHoldTracker tracker_;
+    WindowsKeyDowns keyDowns_;
     // A press decided on at its shortcut-override event: whether it is let
     // through, and whether it begins a hold although flagged as a repeat.
     struct Decision {
