@@ -254,8 +254,8 @@ private slots:
             << "P1@1000 N R1@3000 P1@3002 R1@3004 P1@3005" << "0 3 5";
         QTest::newRow("flagged repeats")
             << "P1@1000 N P1@1660f P1@1700f R1@1800 P1@1900" << "0 5";
-        // Qt flags a second press of a key it saw no release of; one it does
-        // not flag had its release seen.
+        // Qt flags every second press of a key whose release it did not see,
+        // so one it does not flag is new, also where the gate saw no release.
         QTest::newRow("a second press without a flag")
             << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 2 4";
         QTest::newRow("a repeat read long after the press before")
@@ -272,7 +272,7 @@ private slots:
             << "D1 P1@9267 N K N D1 R1@10037f P1@10037f N R1@10700f P1@10700f R1@10740f "
                "P1@10740f"
             << "1 7";
-        QTest::newRow("a press whose key-down came with the one before")
+        QTest::newRow("two key-downs read before their presses")
             << "D1 D1 P1@1000 R1@1001 N P1@1002" << "2 5";
         QTest::newRow("a held key after its key-down")
             << "D1 P1@1000 R1@1660f P1@1660f N R1@1700f P1@1700f" << "1 3";

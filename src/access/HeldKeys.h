@@ -11,8 +11,9 @@ class QKeyEvent;
 
 // Which key presses are new and which only continue a key held down.
 //
-// A held key repeats. On X11 Qt flags a repeat only where it recognises the release and press pair of a repeat only when both
-// are already waiting when it reads the release, and with a busy event loop
+// A held key repeats. On X11 Qt flags a repeat only where it recognises the
+// release and press pair of one, which it does only when both are already
+// waiting when it reads the release, and with a busy event loop
 // (the clock ticking) most pairs arrive one at a time, as an ordinary release
 // followed by an ordinary press. X gives both events of such a pair the same
 // time stamp, while a person cannot release a key and press it again within a
@@ -25,20 +26,22 @@ class QKeyEvent;
 // once, where it was first pressed, and a new box only takes presses that began
 // after it appeared.
 //
-// On Windows a repeat is a key-down message that says the key was down
-// already, and the window system says so for every repeat, whatever sent the
-// key. So there a press continues a hold exactly when it comes flagged, and
-// the time stamps are no help: they tell when the program took the events from
-// its queue, and after the program was held up for a moment, the release of a
-// key and the next real press of it come out a millisecond or two apart, while
-// the repeats of a held key can come out long after the press before.
+// On Windows a key-down message says whether the key was down before it: set
+// on every repeat of a held key, clear on a real press, as the window system
+// keeps the state of the keys itself, whatever sent them. So there a press
+// continues a hold exactly when it comes flagged (Repeats::Flagged), and the
+// time stamps are no help: they tell when the program took the events from its
+// queue, so after the program was held up for a moment the release of a key
+// and the next real press of it come out a millisecond or two apart, and a
+// repeat can come out long after the press before.
 //
 // Qt's own flag on Windows is not the window system's: Qt calls a press a
 // repeat when it saw no release since the key's last press. A release can be
-// lost on the way (it goes to the window that had the keyboard, and is gone
-// when that window closes at the press), and then Qt flags the next real press
-// as a repeat. The gate (HeldKeys) therefore takes the flag from the window
-// system's key-down messages themselves (WindowsKeyDowns) where it has them.
+// lost on the way: Enter that closes a box at its press is released while the
+// box still has the keyboard, and the release goes to the box and is gone
+// with it (Wine loses it so). Qt then flags the next real press of Enter, half
+// a second later, as a repeat. So the gate (HeldKeys) takes the flag from the
+// key-down messages themselves (WindowsKeyDowns).
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
@@ -83,11 +86,12 @@ private:
 };
 
 // Windows' own word on which key presses are new: the key-down messages that
-// say the key was up before, counted by scan code as the window system
-// delivers them to the program. Qt's key events follow the messages they come
-// from, late or at once; so a press whose key has a new key-down not yet
-// taken is new, even where Qt flags it as a repeat. Elsewhere nothing is
-// counted and Qt's flag stands.
+// say the key was up before, counted by scan code as they reach the program.
+// Qt turns a message into a key event at once or a little later, after more
+// messages; so a press of a key with a new key-down not taken by a press yet
+// is new, even where Qt flags it as a repeat, and every other press keeps
+// Qt's flag (also where no messages are counted: on other window systems, and
+// for key events that come from no message).
 class WindowsKeyDowns : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
