@@ -356,7 +356,9 @@ private slots:
         QString box, afterBox;
         int first = 0, second = 0;
         keys.Step(0, [&w] {
-            QTimer::singleShot(0, &w, [&w] { w.findChild<QAbstractButton *>("SpeedButton3")->click(); });
+            QTimer::singleShot(0, &w, [&w] {
+                w.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click();
+            });
         });
         keys.Step(500, [&] { box = OpenBox(); });
         keys.Step(600, [&] { post(WM_KEYDOWN, false); }); // closes the box; no key-up
