@@ -9,6 +9,13 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 // What Qt does with the window system's key press before sending it: the
 // shortcut-override event to the focused object, then the shortcuts.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -137,14 +144,17 @@ private:
     int last_ = 0;
 };
 
-// The step numbers of presses that a tracker fed `script` lets through.
-// Steps: "P<key>@<ms>" press, "R<key>@<ms>" release, an "f" after either for a
-// repeat the window system flagged, "N" for a new screen, "K" for the keyboard
-// moving to another window.
+// The step numbers of presses that a tracker fed `script` lets through, with
+// the flags of the presses set right by Windows' key-down messages as the gate
+// does. Steps: "P<key>@<ms>" press, "R<key>@<ms>" release, an "f" after either
+// for a repeat as Qt flags it, "N" for a new screen, "K" for the keyboard
+// moving to another window, "D<key>" for a key-down message of Windows that
+// says the key was up before.
 QString Delivered(const QString &script,
                   KeyHoldTracker::Repeats repeats = KeyHoldTracker::Repeats::FlaggedOrPaired)
 {
     KeyHoldTracker tracker(repeats);
+    WindowsKeyDowns keyDowns;
     QStringList out;
     const QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -157,6 +167,10 @@ QString Delivered(const QString &script,
             tracker.KeyboardMoved();
             continue;
         }
+        if (step.startsWith(QLatin1Char('D'))) {
+            keyDowns.NewKeyDown(step.mid(1).toUInt());
+            continue;
+        }
         const bool flagged = step.endsWith(QLatin1Char('f'));
         if (flagged)
             step.chop(1);
@@ -164,7 +178,7 @@ QString Delivered(const QString &script,
         const auto key = step.mid(1, at - 1).toULongLong();
         const auto time = step.mid(at + 1).toULongLong();
         if (step.startsWith(QLatin1Char('P'))) {
-            if (tracker.Press(key, time, flagged))
+            if (tracker.Press(key, time, keyDowns.Flagged(quint32(key), flagged)))
                 out << QString::number(i);
         } else {
             tracker.Release(key, time, flagged);
@@ -229,8 +243,9 @@ private slots:
         QCOMPARE(Delivered(script), delivered);
     }
 
-    // Where every repeat is flagged (Windows), a release and a press close
-    // together are a key typed twice, read late.
+    // Where every repeat is flagged (Windows), the flag alone tells: a release
+    // and a press close together are a key typed twice, read late, and a
+    // repeat read late is still a repeat.
     void onlyFlaggedRepeatsContinueWhereAllAreFlagged_data()
     {
         QTest::addColumn<QString>("script");
@@ -239,13 +254,28 @@ private slots:
             << "P1@1000 N R1@3000 P1@3002 R1@3004 P1@3005" << "0 3 5";
         QTest::newRow("flagged repeats")
             << "P1@1000 N P1@1660f P1@1700f R1@1800 P1@1900" << "0 5";
-        QTest::newRow("a second press without a release")
-            << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 4";
+        // Qt flags every second press of a key whose release it did not see,
+        // so one it does not flag is new, also where the gate saw no release.
+        QTest::newRow("a second press without a flag")
+            << "P1@1000 N P1@1660 R1@1800 P1@1900" << "0 2 4";
+        QTest::newRow("a repeat read long after the press before")
+            << "P1@1000 N P1@1660f P1@3500f R1@3600 P1@3700" << "0 5";
         QTest::newRow("held since before the screen") << "P1@1000 N P1@1660f" << "0";
-        // Its release lost: flagged, but longer after the last press than any
-        // repeat comes.
-        QTest::newRow("a flagged press long after the last")
-            << "P1@1000 N P1@1660f P1@1700f K P1@3000f P1@3040f" << "0 5 6";
+        QTest::newRow("a key held since before the program started")
+            << "P1@500f N R1@800 P1@900" << "3";
+        // Enter closes a box at its press, and its release goes to the box and
+        // is lost with it. Qt, which saw no release, flags the next press of
+        // Enter as a repeat (a flagged release and press); Windows' key-down
+        // message says the key was up, so it is new. Held on, its repeats are
+        // repeats again.
+        QTest::newRow("the release lost with the box that closed")
+            << "D1 P1@9267 N K N D1 R1@10037f P1@10037f N R1@10700f P1@10700f R1@10740f "
+               "P1@10740f"
+            << "1 7";
+        QTest::newRow("two key-downs read before their presses")
+            << "D1 D1 P1@1000 R1@1001 N P1@1002" << "2 5";
+        QTest::newRow("a held key after its key-down")
+            << "D1 P1@1000 R1@1660f P1@1660f N R1@1700f P1@1700f" << "1 3";
     }
 
     void onlyFlaggedRepeatsContinueWhereAllAreFlagged()
@@ -294,27 +324,60 @@ private slots:
         QVERIFY(w.Timer1->isActive());
     }
 
-    // Windows: Enter's release lost when the box closed (Wine loses it), so
-    // that the next Enter comes flagged as a repeat; it still answers, once.
+    // Windows: Enter closes the about box at its press, and its release goes to
+    // the box and is lost with it (Wine loses it so). The next Enter, a new
+    // press as the window system's key-down message says, answers the question
+    // although Qt flags it as a repeat; held on, it answers once. Posted as the
+    // window system's own messages, which Qt's key handling reads.
     void aPressWhoseReleaseWasLostActs()
     {
-        if (KeyHoldTracker::kWindowSystemRepeats != KeyHoldTracker::Repeats::Flagged)
-            QSKIP("only where the window system flags every repeat");
+#ifndef Q_OS_WIN
+        QSKIP("Windows' key messages");
+#else
         Program p;
         TFrmMain &w = *p.FrmMain;
         p.LogIn(QStringLiteral("Ученик"));
-        KeyScript keys(Qt::Key_Return, kReturnScanCode, QStringLiteral("\r"));
+        QTRY_VERIFY(w.isActiveWindow());
+        // Enter as a keyboard sends it to the window that has the keyboard: the
+        // key-down says in bit 30 whether the key was down before.
+        const auto post = [](UINT message, bool wasDown) {
+            QWidget *modal = QApplication::activeModalWidget();
+            QWindow *window = modal ? modal->windowHandle() : QGuiApplication::focusWindow();
+            if (!window)
+                return;
+            LPARAM lParam = 1 | (LPARAM(0x1c) << 16);
+            if (wasDown)
+                lParam |= LPARAM(1) << 30;
+            if (message == WM_KEYUP)
+                lParam |= LPARAM(3) << 30;
+            PostMessageW(HWND(window->winId()), message, VK_RETURN, lParam);
+        };
+        KeyScript keys(Qt::Key_Return, 0x1c, QStringLiteral("\r"));
+        QString box, afterBox;
         int first = 0, second = 0;
-        keys.Press(0);
-        keys.Step(1000, [&] { first = w.ProgressBar1->value(); });
-        keys.Press(1500, true);
-        for (int t = 2100; t < 2500; t += 40)
-            keys.Press(t, true);
-        keys.Step(2600, [&] { second = w.ProgressBar1->value(); });
-        keys.Release(2700);
+        keys.Step(0, [&w] {
+            QTimer::singleShot(0, &w, [&w] {
+                w.findChild<QAbstractButton *>(QStringLiteral("SpeedButton3"))->click();
+            });
+        });
+        keys.Step(500, [&] { box = OpenBox(); });
+        keys.Step(600, [&] { post(WM_KEYDOWN, false); }); // closes the box; no key-up
+        keys.Step(1100, [&] {
+            afterBox = OpenBox();
+            first = w.ProgressBar1->value();
+        });
+        keys.Step(1200, [&] { post(WM_KEYDOWN, false); });
+        for (int t = 1860; t < 3000; t += 40)
+            keys.Step(t, [&] { post(WM_KEYDOWN, true); });
+        keys.Step(2900, [&] { second = w.ProgressBar1->value(); });
+        keys.Step(3000, [&] { post(WM_KEYUP, true); });
         QVERIFY(keys.Run());
-        QCOMPARE(first, 2);
-        QCOMPARE(second, 3);
+        QCOMPARE(box, QStringLiteral("Form1"));
+        QCOMPARE(afterBox, QString());
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 2);
+        QVERIFY(w.Timer1->isActive());
+#endif
     }
 
     void keysThatDoNotMoveTheTestOnStillRepeat_data()

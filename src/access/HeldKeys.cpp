@@ -6,28 +6,24 @@
 #include <QWindow>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 bool KeyHoldTracker::Continues(std::uint64_t key, std::uint64_t timestamp, bool flagged) const
 {
+    // Where the window system flags every repeat, its flag alone tells.
+    if (repeats_ == Repeats::Flagged || flagged)
+        return flagged; // of a key whose first press was never seen: hold 0, from before anything
     const auto found = holds_.constFind(key);
-    const bool known = found != holds_.cend();
-    if (flagged) {
-        // A repeat. Of a key whose first press was never seen, the hold counts as
-        // begun before anything else (number 0). Where only flagged presses
-        // repeat, one that comes longer than any repeat delay after the key's
-        // last press begins a new hold: the release in between was lost.
-        if (repeats_ == Repeats::FlaggedOrPaired || !known || timestamp == 0 ||
-            found->pressedAt == 0)
-            return true;
-        return std::uint32_t(timestamp - found->pressedAt) <= kLongestRepeatDelayMs;
-    }
-    if (!known)
+    if (found == holds_.cend())
         return false;
     // A second press without a release: repeats reported as presses alone.
     if (found->down)
         return true;
     // The release and press of one repeat. The difference is taken in 32 bits,
     // so that X's time stamps, which wrap there, still compare.
-    return repeats_ == Repeats::FlaggedOrPaired && timestamp != 0 && found->releasedAt != 0 &&
+    return timestamp != 0 && found->releasedAt != 0 &&
            std::uint32_t(timestamp - found->releasedAt) <= kRepeatGapMs;
 }
 
@@ -38,7 +34,6 @@ bool KeyHoldTracker::Press(std::uint64_t key, std::uint64_t timestamp, bool flag
     if (!continues)
         hold.began = ++lastHold_;
     hold.down = true;
-    hold.pressedAt = timestamp;
     return hold.began > screenFrom_;
 }
 
@@ -63,9 +58,39 @@ void KeyHoldTracker::KeyboardMoved()
         hold.down = false;
 }
 
+bool WindowsKeyDowns::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
+{
+    Q_UNUSED(eventType);
+    Q_UNUSED(result);
+#ifdef Q_OS_WIN
+    // Bit 30 of a key-down message: the key was down before it. Bits 16 to 24:
+    // the scan code and the extended-key bit, which Qt gives as the native scan
+    // code of its key events.
+    const auto *msg = static_cast<const MSG *>(message);
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+        !(msg->lParam & (LPARAM(1) << 30)))
+        NewKeyDown(quint32(msg->lParam >> 16) & 0x1ff);
+#else
+    Q_UNUSED(message);
+#endif
+    return false;
+}
+
+bool WindowsKeyDowns::Flagged(quint32 scanCode, bool qtFlagged)
+{
+    const std::uint64_t seen = seen_.value(scanCode);
+    std::uint64_t &taken = taken_[scanCode];
+    const bool fresh = taken != seen;
+    taken = seen;
+    return qtFlagged && !fresh;
+}
+
 HeldKeys::HeldKeys(QObject *parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
+#ifdef Q_OS_WIN
+    qApp->installNativeEventFilter(&keyDowns_);
+#endif
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             [this] { tracker_.KeyboardMoved(); });
 }
@@ -95,6 +120,12 @@ std::uint64_t KeyId(const QKeyEvent *key)
 
 } // namespace
 
+bool HeldKeys::Flagged(const QKeyEvent *key)
+{
+    return key->nativeScanCode() ? keyDowns_.Flagged(key->nativeScanCode(), key->isAutoRepeat())
+                                 : key->isAutoRepeat();
+}
+
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -106,10 +137,10 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
             break;
         auto *key = static_cast<QKeyEvent *>(event);
         const std::uint64_t id = KeyId(key);
-        const bool flagged = key->isAutoRepeat();
+        const bool flagged = Flagged(key);
         const bool continues = tracker_.Continues(id, key->timestamp(), flagged);
         const bool through = tracker_.Press(id, key->timestamp(), flagged);
-        decided_.insert(id, Decision{through, flagged && !continues});
+        decided_.insert(id, Decision{through, key->isAutoRepeat() && !continues});
         if (continues || !through) {
             key->accept(); // no shortcut for it
             return true;
@@ -137,15 +168,16 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
         if (found != decided_.cend()) {
             decision = *found;
         } else {
-            const bool flagged = key->isAutoRepeat();
-            decision.fresh = flagged && !tracker_.Continues(id, key->timestamp(), flagged);
+            const bool flagged = Flagged(key);
+            decision.fresh =
+                key->isAutoRepeat() && !tracker_.Continues(id, key->timestamp(), flagged);
             decision.through = tracker_.Press(id, key->timestamp(), flagged);
         }
         decided_.remove(id);
         if (!decision.through)
             return true; // held since before what is on screen now
         if (decision.fresh) {
-            // Flagged as a repeat, yet a new press (its key's release was lost):
+            // Flagged as a repeat by Qt, yet a new press (its key's release was lost):
             // delivered as the new press it is, so that it acts like one.
             QKeyEvent fresh(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(), false,

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QHash>
 #include <QObject>
 #include <QtGlobal>
 
 #include <cstdint>
 
+class QKeyEvent;
+
 // Which key presses are new and which only continue a key held down.
 //
-// A held key repeats. Qt flags a repeat only where the window system says so:
-// on X11 it recognises the release and press pair of a repeat only when both
-// are already waiting when it reads the release, and with a busy event loop
+// A held key repeats. On X11 Qt flags a repeat only where it recognises the
+// release and press pair of one, which it does only when both are already
+// waiting when it reads the release, and with a busy event loop
 // (the clock ticking) most pairs arrive one at a time, as an ordinary release
 // followed by an ordinary press. X gives both events of such a pair the same
 // time stamp, while a person cannot release a key and press it again within a
@@ -23,21 +26,26 @@
 // once, where it was first pressed, and a new box only takes presses that began
 // after it appeared.
 //
-// On Windows every repeat is flagged (a repeated key-down message says that the
-// key was down already), while the time stamps tell when the program took the
-// events from its queue: after the program was held up for a moment, the
-// release of a key and the next real press of it come out a millisecond or two
-// apart. There only flagged repeats and second presses without a release
-// continue a hold, and a flagged press longer than any repeat delay after
-// the key's last press begins a new one: its release was lost on the way (Wine
-// loses it when the window that had the keyboard closes at the press).
+// On Windows a key-down message says whether the key was down before it: set
+// on every repeat of a held key, clear on a real press, as the window system
+// keeps the state of the keys itself, whatever sent them. So there a press
+// continues a hold exactly when it comes flagged (Repeats::Flagged), and the
+// time stamps are no help: they tell when the program took the events from its
+// queue, so after the program was held up for a moment the release of a key
+// and the next real press of it come out a millisecond or two apart, and a
+// repeat can come out long after the press before.
+//
+// Qt's own flag on Windows is not the window system's: Qt calls a press a
+// repeat when it saw no release since the key's last press. A release can be
+// lost on the way: Enter that closes a box at its press is released while the
+// box still has the keyboard, and the release goes to the box and is gone
+// with it (Wine loses it so). Qt then flags the next real press of Enter, half
+// a second later, as a repeat. So the gate (HeldKeys) takes the flag from the
+// key-down messages themselves (WindowsKeyDowns).
 class KeyHoldTracker {
 public:
     // Presses of the same key at most this far after its release continue the hold.
     static constexpr std::uint64_t kRepeatGapMs = 10;
-    // The longest wait before a held key repeats that Windows offers (1 s),
-    // with a margin: a repeat never comes later than this after the press before.
-    static constexpr std::uint64_t kLongestRepeatDelayMs = 1200;
 
     enum class Repeats {
         Flagged,         // only as the window system flags them (Windows)
@@ -69,13 +77,33 @@ private:
     struct Hold {
         std::uint64_t began = 0; // number of the hold; 0: began before anything was seen
         std::uint64_t releasedAt = 0;
-        std::uint64_t pressedAt = 0; // of the last press or repeat
         bool down = false;
     };
     Repeats repeats_;
     QHash<std::uint64_t, Hold> holds_;
     std::uint64_t lastHold_ = 0;
     std::uint64_t screenFrom_ = 0;
+};
+
+// Windows' own word on which key presses are new: the key-down messages that
+// say the key was up before, counted by scan code as they reach the program.
+// Qt turns a message into a key event at once or a little later, after more
+// messages; so a press of a key with a new key-down not taken by a press yet
+// is new, even where Qt flags it as a repeat, and every other press keeps
+// Qt's flag (also where no messages are counted: on other window systems, and
+// for key events that come from no message).
+class WindowsKeyDowns : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // A key-down message of `scanCode` that says the key was up before.
+    void NewKeyDown(quint32 scanCode) { ++seen_[scanCode]; }
+    // The flag for a press of `scanCode` that Qt flagged as `qtFlagged`:
+    // false when a new key-down of the key came since the last press taken.
+    bool Flagged(quint32 scanCode, bool qtFlagged);
+
+private:
+    QHash<quint32, std::uint64_t> seen_;  // new key-downs, by scan code
+    QHash<quint32, std::uint64_t> taken_; // of those, how many presses took
 };
 
 // The application's gate for key presses. It watches every key event the
@@ -105,7 +133,10 @@ protected:
 
 private:
     explicit HeldKeys(QObject *parent);
+    // Whether the press `key` is a repeat, as the window system says.
+    bool Flagged(const QKeyEvent *key);
     KeyHoldTracker tracker_;
+    WindowsKeyDowns keyDowns_;
     // A press decided on at its shortcut-override event: whether it is let
     // through, and whether it begins a hold although flagged as a repeat.
     struct Decision {
