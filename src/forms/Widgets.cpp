@@ -80,13 +80,18 @@ std::uint16_t LittleEndian16(const uchar *bytes)
 }
 
 // The pixels of a 32-bit top-down bitmap without compression where they lie in
-// `data`; null when `data` is another kind of bitmap, is cut short or its
-// pixels are not 4-byte aligned. The pixels are laid out as Format_RGB32 keeps
-// them on a little-endian machine, provided every fourth byte is 255, as
-// tools/make-artwork.sh writes them (checking it here would read every page at
-// start-up; the test suite checks the stored pieces instead).
-QImage BitmapInPlace(const uchar *data, qint64 size)
+// the uncompressed `resource`; null when it is compressed or another kind of
+// bitmap, is cut short or its pixels are not 4-byte aligned. The pixels are
+// laid out as Format_RGB32 keeps them on a little-endian machine, provided
+// every fourth byte is 255, as tools/make-artwork.sh writes them (checking it
+// here would read every page at start-up; the test suite checks the stored
+// pieces instead).
+QImage BitmapInPlace(const QResource &resource)
 {
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const uchar *data = resource.data();
+    const qint64 size = resource.size();
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || !data || size < 54 ||
         data[0] != 'B' || data[1] != 'M')
         return {};
@@ -123,22 +128,23 @@ void ForgetProgramPages(const uchar *pixels, qsizetype size)
 #endif
 }
 
-} // namespace
-
-QImage ReadBitmap(const QString &path)
+// The bitmap in `path` decoded by the toolkit's reader, as Format_RGB32.
+QImage DecodedBitmap(const QString &path)
 {
-    const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-        QImage image = BitmapInPlace(resource.data(), resource.size());
-        if (!image.isNull())
-            return image;
-    }
     if (!QFile::exists(path))
         return {};
     QImageReader reader(path, "bmp");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QImage ReadBitmap(const QString &path)
+{
+    const QImage image = BitmapInPlace(QResource(path));
+    return image.isNull() ? DecodedBitmap(path) : image;
 }
 
 // The four pieces of a picture as they are stored.
@@ -152,11 +158,10 @@ struct BackgroundImage::Source {
         int inPlace = 0;
         auto read = [&](const char *name) {
             const QString path = prefix + QLatin1String(name);
-            const QImage image = ReadBitmap(path);
-            const QResource resource(path);
-            if (!image.isNull() && resource.data() && image.constBits() >= resource.data() &&
-                image.constBits() < resource.data() + resource.size())
-                ++inPlace;
+            const QImage image = BitmapInPlace(QResource(path));
+            if (image.isNull())
+                return DecodedBitmap(path);
+            ++inPlace;
             return image;
         };
         source.left = read("-left.bmp");
