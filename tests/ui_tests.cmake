@@ -11,6 +11,21 @@ foreach(suite main_window about_box held_keys form_builder)
     TIMEOUT 300)
 endforeach()
 
+# The pointer held still over the window while its screens change, on a real X
+# server of its own (xvfb-run), at one device pixel to a pixel and at two.
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+  add_executable(pointer_tests pointer_test.cpp UiTestSupport.h)
+  set_target_properties(pointer_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(pointer_tests PRIVATE english_test_ui Qt6::Test)
+  add_test(NAME pointer_tests
+    COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:pointer_tests>)
+  add_test(NAME pointer_tests_scale_factor
+    COMMAND xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp" $<TARGET_FILE:pointer_tests>)
+  set_tests_properties(pointer_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
+  set_tests_properties(pointer_tests_scale_factor PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2" TIMEOUT 300)
+endif()
+
 # What a screen reader finds and hears, and the keys for the flat buttons.
 add_executable(accessibility_tests accessibility_test.cpp UiTestSupport.h)
 set_target_properties(accessibility_tests PROPERTIES AUTOMOC ON)

@@ -6,6 +6,7 @@
 #include "forms/AfterPaint.h"
 #include "forms/Forms.h"
 #include "forms/GlyphWarmUp.h"
+#include "forms/PointerPause.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
@@ -88,6 +89,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
 
     HeldKeys::Instance();
     announcer_ = new Announcer(this, *form_, *engine_);
+    pointer_ = new PointerPause(this);
     SetUpShortcuts();
 
     // The questions' sizes are worked out, and the letters drawn once, while
@@ -317,6 +319,7 @@ void TFrmMain::SetVisible(Control control, bool visible)
     // whether the question text's room changes with it.
     const form::Row &row = *form_->rowById(int(control));
     QWidget *widget = WidgetOf(control);
+    pointer_->Pause();
     if (visible) {
         if (row.spoken == form::Spoken::Result)
             announcer_->ResultShowing();

@@ -24,6 +24,7 @@ class Speaker;
 class FlatSpeedButton;
 class KeyboardFocus;
 class PlainLineLabel;
+class PointerPause;
 class SmoothProgressBar;
 class TForm1;
 
@@ -132,5 +133,6 @@ private:
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Announcer *announcer_ = nullptr; // what the window says by itself
+    PointerPause *pointer_ = nullptr; // the pointer forgotten while a screen changes
     double zoom_ = 1.0; // the layout's zoom (Zoom.h)
 };
