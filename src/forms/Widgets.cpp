@@ -399,9 +399,14 @@ void BackgroundImage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     const QRect area = event->rect();
-    // In device pixels, so each piece is copied pixel for pixel.
+    // In device pixels, so each piece is copied pixel for pixel. Each
+    // rectangle of the region is drawn on its own: the field is stretched
+    // over what the rectangle covers of it, clipped to one rectangle, which
+    // the toolkit does faster than over the region's bounding rectangle
+    // clipped to the region.
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    Draw(painter, QRect(area.topLeft() * ratio, area.size() * ratio).adjusted(-1, -1, 1, 1));
+    for (const QRect &part : event->region())
+        Draw(painter, QRect(part.topLeft() * ratio, part.size() * ratio).adjusted(-1, -1, 1, 1));
     painter.resetTransform();
     if (!shadeRect_.isEmpty() && shadeRect_.intersects(area)) {
         // An oval darker towards the middle, even over the caption's area.
