@@ -12,15 +12,19 @@ foreach(suite main_window about_box held_keys form_builder)
 endforeach()
 
 # The pointer held still over the window while its screens change, on a real X
-# server of its own (xvfb-run), at one device pixel to a pixel and at two.
+# server of its own (xvfb-run), at one device pixel to a pixel and at two, with
+# a D-Bus session of its own: with none, libdbus keeps what the toolkit's try
+# at the session bus allocated, which the sanitizer build reports as a leak.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   add_executable(pointer_tests pointer_test.cpp UiTestSupport.h)
   set_target_properties(pointer_tests PROPERTIES AUTOMOC ON)
   target_link_libraries(pointer_tests PRIVATE english_test_ui Qt6::Test)
   add_test(NAME pointer_tests
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:pointer_tests>)
+    COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+            dbus-run-session -- $<TARGET_FILE:pointer_tests>)
   add_test(NAME pointer_tests_scale_factor
-    COMMAND xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp" $<TARGET_FILE:pointer_tests>)
+    COMMAND xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp"
+            dbus-run-session -- $<TARGET_FILE:pointer_tests>)
   set_tests_properties(pointer_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
   set_tests_properties(pointer_tests_scale_factor PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2" TIMEOUT 300)
