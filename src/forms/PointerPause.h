@@ -25,7 +25,6 @@ public:
     explicit PointerPause(QWidget *window);
 
     void Pause();
-    bool isPaused() const { return paused_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
