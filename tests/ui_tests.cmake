@@ -16,18 +16,21 @@ endforeach()
 # a D-Bus session of its own: with none, libdbus keeps what the toolkit's try
 # at the session bus allocated, which the sanitizer build reports as a leak.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
-  add_executable(pointer_tests pointer_test.cpp UiTestSupport.h)
-  set_target_properties(pointer_tests PROPERTIES AUTOMOC ON)
-  target_link_libraries(pointer_tests PRIVATE english_test_ui Qt6::Test)
-  add_test(NAME pointer_tests
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
-            dbus-run-session -- $<TARGET_FILE:pointer_tests>)
-  add_test(NAME pointer_tests_scale_factor
-    COMMAND xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp"
-            dbus-run-session -- $<TARGET_FILE:pointer_tests>)
-  set_tests_properties(pointer_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
-  set_tests_properties(pointer_tests_scale_factor PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2" TIMEOUT 300)
+  # Also there: each kind of frame on the screen as the window painted it.
+  foreach(suite pointer x11_frames)
+    add_executable(${suite}_tests ${suite}_test.cpp UiTestSupport.h)
+    set_target_properties(${suite}_tests PROPERTIES AUTOMOC ON)
+    target_link_libraries(${suite}_tests PRIVATE english_test_ui Qt6::Test)
+    add_test(NAME ${suite}_tests
+      COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp"
+              dbus-run-session -- $<TARGET_FILE:${suite}_tests>)
+    add_test(NAME ${suite}_tests_scale_factor
+      COMMAND xvfb-run -a -s "-screen 0 2048x1536x24 -nolisten tcp"
+              dbus-run-session -- $<TARGET_FILE:${suite}_tests>)
+    set_tests_properties(${suite}_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
+    set_tests_properties(${suite}_tests_scale_factor PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2" TIMEOUT 300)
+  endforeach()
 endif()
 
 # What a screen reader finds and hears, and the keys for the flat buttons.

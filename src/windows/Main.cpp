@@ -6,6 +6,7 @@
 #include "forms/AfterPaint.h"
 #include "forms/Forms.h"
 #include "forms/GlyphWarmUp.h"
+#include "forms/IdleSync.h"
 #include "forms/PointerPause.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
@@ -90,6 +91,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     HeldKeys::Instance();
     announcer_ = new Announcer(this, *form_, *engine_);
     pointer_ = new PointerPause(this);
+    new IdleSync(this);
     SetUpShortcuts();
 
     // The questions' sizes are worked out, and the letters drawn once, while
