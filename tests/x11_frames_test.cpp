@@ -5,7 +5,9 @@
 // pixel on the screen as it was painted.
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
@@ -68,7 +70,9 @@ private slots:
         QTest::newRow("an answer chosen") << "answer";
         QTest::newRow("the next question") << "next";
         QTest::newRow("a clock tick") << "tick";
-        QTest::newRow("the abort box closed") << "box";
+        QTest::newRow("the focus gone from the options") << "away";
+        QTest::newRow("the focus back on the options") << "back";
+        QTest::newRow("the abort box closed over an answer") << "box";
         QTest::newRow("the result") << "result";
     }
 
@@ -82,9 +86,24 @@ private slots:
             w.Timer1->stop(); // no tick of its own between the two pictures
         }
         // Each change a frame after the last, as from a person.
-        if (change == "answer" || change == "next") {
+        if (change == "answer" || change == "next" || change == "away" || change == "back" ||
+            change == "box") {
+            QTest::qWait(50);
+            PressKey(&w, Qt::Key_Tab); // to the options
+            QCOMPARE(QApplication::focusWidget(), w.LB);
             QTest::qWait(50);
             PressKey(&w, Qt::Key_Down);
+            QVERIFY(w.LB->currentItem());
+        }
+        if (change == "away" || change == "back") {
+            QTest::qWait(50);
+            PressKey(&w, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != w.LB);
+        }
+        if (change == "back") {
+            QTest::qWait(50);
+            PressKey(&w, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), w.LB);
         }
         if (change == "next") {
             QTest::qWait(50);
@@ -101,6 +120,7 @@ private slots:
             QTest::qWait(50);
             w.SpeedButton2->click();
             QVERIFY(asked);
+            QTRY_COMPARE(QApplication::focusWidget(), w.LB);
         } else if (change == "result") {
             for (int i = 0; i < 31; ++i) {
                 QTest::qWait(20);

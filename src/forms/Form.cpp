@@ -32,12 +32,79 @@ public:
     using QListWidget::QListWidget;
 
 protected:
+    // The item view repaints the whole list when it gains or loses the focus
+    // and when its window is activated or deactivated (a box opening over it
+    // and closing). With the same colours in an active and an inactive window
+    // only the current row (its focus frame) and the chosen one can look
+    // different then; those are repainted, not the whole list.
     void focusInEvent(QFocusEvent *event) override
     {
         const bool hadCurrent = currentIndex().isValid();
-        QListWidget::focusInEvent(event);
+        {
+            const HeldUpdates held(this);
+            QListWidget::focusInEvent(event);
+        }
         if (!hadCurrent && selectionModel()->selectedIndexes().isEmpty())
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        UpdateFocusDependentRows();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        {
+            const HeldUpdates held(this);
+            QListWidget::focusOutEvent(event);
+        }
+        UpdateFocusDependentRows();
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+            const bool handled = QAbstractScrollArea::viewportEvent(event);
+            UpdateFocusDependentRows();
+            return handled;
+        }
+        return QListWidget::viewportEvent(event);
+    }
+
+private:
+    // Updates asked for meanwhile, of the list and of its viewport, are dropped.
+    class HeldUpdates {
+    public:
+        explicit HeldUpdates(QAbstractScrollArea *list) : list_(list), viewport_(list->viewport())
+        {
+            listWas_ = list_->testAttribute(Qt::WA_UpdatesDisabled);
+            viewportWas_ = viewport_->testAttribute(Qt::WA_UpdatesDisabled);
+            list_->setAttribute(Qt::WA_UpdatesDisabled);
+            viewport_->setAttribute(Qt::WA_UpdatesDisabled);
+        }
+        ~HeldUpdates()
+        {
+            viewport_->setAttribute(Qt::WA_UpdatesDisabled, viewportWas_);
+            list_->setAttribute(Qt::WA_UpdatesDisabled, listWas_);
+        }
+        HeldUpdates(const HeldUpdates &) = delete;
+        HeldUpdates &operator=(const HeldUpdates &) = delete;
+
+    private:
+        QAbstractScrollArea *list_;
+        QWidget *viewport_;
+        bool listWas_;
+        bool viewportWas_;
+    };
+
+    void UpdateFocusDependentRows()
+    {
+        QWidget *area = viewport();
+        if (!area->palette().isEqual(QPalette::Active, QPalette::Inactive)) {
+            area->update();
+            return;
+        }
+        if (currentIndex().isValid())
+            area->update(visualRect(currentIndex()));
+        for (const QModelIndex &index : selectionModel()->selectedIndexes())
+            area->update(visualRect(index));
     }
 };
 
