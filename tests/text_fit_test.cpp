@@ -1,13 +1,17 @@
 // Fitting text into the room of a control: the size of a wrapped text, one
-// size for a kind of text, the question box's sizes, and the start of a
-// one-line text that fits.
+// size for a kind of text, the question box's sizes, the start of a one-line
+// text that fits, and the part of a label its text covers.
 #include "bank/BankReader.h"
 #include "forms/TextFit.h"
 #include "platform/Fonts.h"
+#include "forms/Widgets.h"
 #include "windows/QuestionTexts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -33,6 +37,22 @@ const QuestionTexts &BankTexts()
         return QuestionTextsOf(bank::SplitLines(bank));
     }();
     return texts;
+}
+
+// The bounding rectangle of what `label` draws of its text.
+QRect DrawnArea(QLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                drawn |= QRect(x, y, 1, 1);
+    }
+    return drawn;
 }
 
 } // namespace
@@ -208,6 +228,55 @@ private slots:
         // The kinds' sizes are worked out for a question or a text to read only.
         const bool ofAKind = texts.questions.contains(text) || texts.passages.contains(text);
         QCOMPARE(asked, ofAKind ? 1 : 0);
+    }
+
+    // Only what a label's text covers is painted again when it changes:
+    // nothing it draws may lie outside that.
+    void textAreaHoldsTheDrawnText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("alignment");
+        const int topLeft = int(Qt::AlignLeft | Qt::AlignTop);
+        const QString rules = ResourceText(QStringLiteral(":/rules.txt"));
+        QTest::newRow("the rules") << rules << 15 << topLeft;
+        QTest::newRow("the rules, too large for the room") << rules << 40 << topLeft;
+        for (int i : {0, 7, 30}) {
+            const QString text = i < int(BankTexts().questions.size())
+                                     ? BankTexts().questions[i]
+                                     : BankTexts().passages.back();
+            QTest::addRow("bank text %d", i) << text << 19 << topLeft;
+        }
+        QTest::newRow("one word longer than the room")
+            << QStringLiteral("Достопримечательностьдостопримечательность") << 19 << topLeft;
+        QTest::newRow("italic-like overhang, centred")
+            << QStringLiteral("ƒjy Щ ʃ") << 30 << int(Qt::AlignCenter);
+        QTest::newRow("empty") << QString() << 19 << topLeft;
+    }
+
+    void textAreaHoldsTheDrawnText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(int, alignment);
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.setWordWrap(true);
+        label.setAlignment(Qt::Alignment(alignment));
+        label.setFont(QuestionFont(pixels));
+        label.resize(704, 296);
+        label.setText(text);
+        const QRect area = TextArea(&label);
+        const QRect drawn = DrawnArea(label);
+        QVERIFY2(area.contains(drawn) || drawn.isEmpty(),
+                 qPrintable(QStringLiteral("drawn %1,%2 %3x%4 outside %5,%6 %7x%8")
+                                .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        if (text.isEmpty())
+            QVERIFY(area.isEmpty());
+        // A text of a few lines leaves most of the label out.
+        if (text.size() < 200 && !text.isEmpty() && alignment == int(Qt::AlignLeft | Qt::AlignTop))
+            QVERIFY(area.height() < label.height() / 2);
     }
 
     // Where a one-line text is cut.

@@ -41,7 +41,7 @@ protected:
     {
         const bool hadCurrent = currentIndex().isValid();
         {
-            const HeldUpdates held(this);
+            const UpdatesHeld held({this, viewport()});
             QListWidget::focusInEvent(event);
         }
         if (!hadCurrent && selectionModel()->selectedIndexes().isEmpty())
@@ -52,7 +52,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override
     {
         {
-            const HeldUpdates held(this);
+            const UpdatesHeld held({this, viewport()});
             QListWidget::focusOutEvent(event);
         }
         UpdateFocusDependentRows();
@@ -69,31 +69,6 @@ protected:
     }
 
 private:
-    // Updates asked for meanwhile, of the list and of its viewport, are dropped.
-    class HeldUpdates {
-    public:
-        explicit HeldUpdates(QAbstractScrollArea *list) : list_(list), viewport_(list->viewport())
-        {
-            listWas_ = list_->testAttribute(Qt::WA_UpdatesDisabled);
-            viewportWas_ = viewport_->testAttribute(Qt::WA_UpdatesDisabled);
-            list_->setAttribute(Qt::WA_UpdatesDisabled);
-            viewport_->setAttribute(Qt::WA_UpdatesDisabled);
-        }
-        ~HeldUpdates()
-        {
-            viewport_->setAttribute(Qt::WA_UpdatesDisabled, viewportWas_);
-            list_->setAttribute(Qt::WA_UpdatesDisabled, listWas_);
-        }
-        HeldUpdates(const HeldUpdates &) = delete;
-        HeldUpdates &operator=(const HeldUpdates &) = delete;
-
-    private:
-        QAbstractScrollArea *list_;
-        QWidget *viewport_;
-        bool listWas_;
-        bool viewportWas_;
-    };
-
     void UpdateFocusDependentRows()
     {
         QWidget *area = viewport();

@@ -147,6 +147,46 @@ QImage ReadBitmap(const QString &path)
     return image.isNull() ? DecodedBitmap(path) : image;
 }
 
+UpdatesHeld::UpdatesHeld(std::initializer_list<QWidget *> widgets)
+{
+    for (QWidget *widget : widgets) {
+        held_.emplace_back(widget, widget->testAttribute(Qt::WA_UpdatesDisabled));
+        widget->setAttribute(Qt::WA_UpdatesDisabled);
+    }
+}
+
+UpdatesHeld::~UpdatesHeld()
+{
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+        it->first->setAttribute(Qt::WA_UpdatesDisabled, it->second);
+}
+
+QRect TextArea(const QLabel *label)
+{
+    if (label->text().isEmpty())
+        return {};
+    int flags = int(label->alignment());
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int slack = metrics.height();
+    return metrics.boundingRect(label->contentsRect(), flags, label->text())
+               .adjusted(-slack, -slack, slack, slack) &
+           label->rect();
+}
+
+QRect TextAreaCache::Of(const QLabel *label)
+{
+    if (!known_ || label->text() != text_ || label->font() != font_ || label->rect() != rect_) {
+        text_ = label->text();
+        font_ = label->font();
+        rect_ = label->rect();
+        area_ = TextArea(label);
+        known_ = true;
+    }
+    return area_;
+}
+
 // The four pieces of a picture as they are stored.
 struct BackgroundImage::Source {
     QImage left, right, bottom, field;

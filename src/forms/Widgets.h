@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // The PNG image in `path`, read by the toolkit's own reader; null when it
 // cannot be read. Named as PNG, the image is never shown to the image format
@@ -21,6 +23,37 @@ QImage ReadPng(const QString &path);
 // file: nothing is decoded or copied, and its pages are only read. Any other
 // bitmap is read by the toolkit's reader. Null when it cannot be read.
 QImage ReadBitmap(const QString &path);
+
+// While one lives, the updates asked for of the given widgets are dropped: for
+// a change whose repaint the caller limits to what it knows has changed.
+class UpdatesHeld {
+public:
+    explicit UpdatesHeld(std::initializer_list<QWidget *> widgets);
+    ~UpdatesHeld();
+    UpdatesHeld(const UpdatesHeld &) = delete;
+    UpdatesHeld &operator=(const UpdatesHeld &) = delete;
+
+private:
+    std::vector<std::pair<QWidget *, bool>> held_; // each widget, and whether its updates were off
+};
+
+// The part of a plain-text label its text covers, with a line's height of room
+// on every side for glyphs that reach beyond their lines; empty without text.
+QRect TextArea(const QLabel *label);
+
+// TextArea() of a label, worked out once for each text, font and size it has:
+// laying a long text out takes a while.
+class TextAreaCache {
+public:
+    QRect Of(const QLabel *label);
+
+private:
+    bool known_ = false;
+    QString text_;
+    QFont font_;
+    QRect rect_;
+    QRect area_;
+};
 
 // The background picture, stretched over the whole widget. It is kept as
 // four pieces (see tools/make-artwork.sh): the two side borders, the bottom

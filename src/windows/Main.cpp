@@ -94,12 +94,15 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     new IdleSync(this);
     SetUpShortcuts();
 
-    // The questions' sizes are worked out, and the letters drawn once, while
-    // the test taker reads the rules, not before the window first shows.
+    // The questions' sizes are worked out, the letters drawn once and the
+    // rules laid out while the test taker reads them, not before the window
+    // first shows.
     new AfterPaint(Back, 200, [this] { return !questionSizes_; }, [this] {
         if (isVisible()) {
             PrepareQuestionSizes();
             WarmGlyphCaches();
+            if (L1->isVisible())
+                questionArea_.Of(L1); // the rules' lines, laid out before the test starts
         }
     });
     keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
@@ -337,16 +340,29 @@ void TFrmMain::SetCaption(Control control, const std::string &caption)
 {
     QWidget *widget = WidgetOf(control);
     const QString text = FromUtf8(caption);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        button->setText(text);
     const std::size_t index = form_->indexOf(int(control));
     const form::Row &row = form_->row(index);
+    auto *label = qobject_cast<QLabel *>(widget);
+    if (label && row.fittedText) {
+        // The question's label covers much of the screen and its text only a
+        // part: what the old and the new text cover is painted again, not the
+        // whole label over the background.
+        const bool shown = label->isVisible();
+        const QRect before = shown ? questionArea_.Of(label) : QRect();
+        {
+            const UpdatesHeld held({label});
+            label->setText(text);
+            FitQuestionText();
+        }
+        if (shown)
+            label->update(before | questionArea_.Of(label));
+    } else if (label) {
+        label->setText(text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->setText(text);
+    }
     if (row.autoSize)
         form_->Place(index); // a label as wide as its new text
-    if (row.fittedText)
-        FitQuestionText();
     if (row.spoken == form::Spoken::ScreenText)
         announcer_->ScreenTextSet();
 }

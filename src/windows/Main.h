@@ -5,6 +5,7 @@
 #include "engine/View.h"
 #include "forms/Form.h"
 #include "forms/TextFit.h"
+#include "forms/Widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -130,6 +131,7 @@ private:
     // as it is; worked out once the window has been painted, or when needed.
     std::optional<QuestionTextSizes> questionSizes_;
     bool glyphsWarmed_ = false;
+    TextAreaCache questionArea_; // what L1's text covers, for repainting only that
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Announcer *announcer_ = nullptr; // what the window says by itself
