@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,6 +58,15 @@ void KeepLinesWhole(QMessageBox &box)
     label->setMinimumWidth(std::min(widest + 2, limit));
 }
 
+// Taking a box's window down takes a while; done a moment after the box has
+// closed, it does not hold up the frame that shows the window under it again.
+constexpr int kTakeDownAfterMs = 250;
+
+void TakeDownSoon(QMessageBox *box)
+{
+    QTimer::singleShot(kTakeDownAfterMs, box, &QObject::deleteLater);
+}
+
 } // namespace
 
 QLabel *MessageTextLabel(QMessageBox &box)
@@ -74,29 +84,37 @@ QLabel *MessageTextLabel(QMessageBox &box)
 
 void ShowWarningBox(QWidget *owner, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(engine::kWarningCaption), text,
-                    QMessageBox::Ok, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    KeepLinesWhole(box);
-    box.exec();
+    auto *box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(engine::kWarningCaption),
+                                text, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    KeepLinesWhole(*box);
+    const QPointer<QMessageBox> open = box;
+    box->exec();
+    if (open)
+        TakeDownSoon(box);
 }
 
 bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
 {
-    QuestionBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    auto *box = new QuestionBox(QMessageBox::Question, caption, text,
+                                QMessageBox::Yes | QMessageBox::No, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
     // The texts ask the test taker to press "Да", whatever the system's language.
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8(forms::kYes));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8(forms::kNo));
-    KeepLinesWhole(box);
-    OpenQuestions().append(&box);
-    box.exec();
-    OpenQuestions().removeAll(&box);
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    box->button(QMessageBox::Yes)->setText(QString::fromUtf8(forms::kYes));
+    box->button(QMessageBox::No)->setText(QString::fromUtf8(forms::kNo));
+    KeepLinesWhole(*box);
+    OpenQuestions().append(box);
+    const QPointer<QuestionBox> open = box;
+    box->exec();
+    OpenQuestions().removeAll(open);
+    if (!open)
+        return false; // gone with its owner
+    const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+    TakeDownSoon(box);
+    return yes;
 }
 
 void CloseOpenQuestions()
