@@ -403,6 +403,23 @@ private slots:
         QCOMPARE(w.ProgressBar1->value(), 1);
     }
 
+    // A closed box does not stay behind: each one asked is gone a moment later.
+    void closedBoxesAreTakenDown()
+    {
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        WhenBox(kWarning, [](QWidget *box) { BoxButton(box, QMessageBox::Ok)->click(); });
+        PressKey(&w, Qt::Key_Return); // no name: the warning
+        QVERIFY(!QApplication::activeModalWidget());
+        p.LogIn(QStringLiteral("Ученик"));
+        for (int i = 0; i < 3; ++i) {
+            WhenBox(kAbort, [](QWidget *box) { BoxButton(box, QMessageBox::No)->click(); });
+            QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        }
+        QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Question)));
+        QTRY_COMPARE_WITH_TIMEOUT(w.findChildren<QMessageBox *>().size(), 0, 5000);
+    }
+
     void timeUpClosesAnOpenQuestion_data()
     {
         QTest::addColumn<QString>("caption");
