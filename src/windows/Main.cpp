@@ -94,15 +94,21 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     new IdleSync(this);
     SetUpShortcuts();
 
-    // The questions' sizes are worked out, the letters drawn once and the
-    // rules laid out while the test taker reads them, not before the window
-    // first shows.
+    // The questions' sizes are worked out, the letters drawn once, the rules
+    // laid out and the result's panel drawn off the screen while the test
+    // taker reads the rules, not before the window first shows.
     new AfterPaint(Back, 200, [this] { return !questionSizes_; }, [this] {
         if (isVisible()) {
             PrepareQuestionSizes();
             WarmGlyphCaches();
             if (L1->isVisible())
                 questionArea_.Of(L1); // the rules' lines, laid out before the test starts
+            // The result's panel, hidden until the end, polished and drawn
+            // once off the screen: its first frame then finds its texts'
+            // fonts and layouts ready.
+            QImage scratch(Panel1->size() * devicePixelRatioF(), QImage::Format_RGB32);
+            scratch.setDevicePixelRatio(devicePixelRatioF());
+            Panel1->render(&scratch);
         }
     });
     keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
