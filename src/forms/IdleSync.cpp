@@ -19,7 +19,7 @@ IdleSync::IdleSync(QWidget *window)
 
 bool IdleSync::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+    if (event->type() == QEvent::Paint) { // only widgets are watched
         const QRegion &region = static_cast<QPaintEvent *>(event)->region();
         if (!region.isEmpty()) {
             point_ = static_cast<QWidget *>(watched)->mapTo(window_, region.begin()->topLeft());

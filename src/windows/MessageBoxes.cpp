@@ -62,9 +62,16 @@ void KeepLinesWhole(QMessageBox &box)
 // closed, it does not hold up the frame that shows the window under it again.
 constexpr int kTakeDownAfterMs = 250;
 
-void TakeDownSoon(QMessageBox *box)
+// Runs `box` until it closes; false when it went with its owner meanwhile.
+// One still there is taken down soon after.
+bool RunThenTakeDown(QMessageBox *box)
 {
+    const QPointer<QMessageBox> open = box;
+    box->exec();
+    if (!open)
+        return false;
     QTimer::singleShot(kTakeDownAfterMs, box, &QObject::deleteLater);
+    return true;
 }
 
 } // namespace
@@ -90,10 +97,7 @@ void ShowWarningBox(QWidget *owner, const QString &text)
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     KeepLinesWhole(*box);
-    const QPointer<QMessageBox> open = box;
-    box->exec();
-    if (open)
-        TakeDownSoon(box);
+    RunThenTakeDown(box);
 }
 
 bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
@@ -106,15 +110,11 @@ bool AskQuestion(QWidget *owner, const QString &caption, const QString &text)
     box->button(QMessageBox::Yes)->setText(QString::fromUtf8(forms::kYes));
     box->button(QMessageBox::No)->setText(QString::fromUtf8(forms::kNo));
     KeepLinesWhole(*box);
-    OpenQuestions().append(box);
     const QPointer<QuestionBox> open = box;
-    box->exec();
+    OpenQuestions().append(open);
+    const bool answered = RunThenTakeDown(box); // not when it went with its owner
     OpenQuestions().removeAll(open);
-    if (!open)
-        return false; // gone with its owner
-    const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
-    TakeDownSoon(box);
-    return yes;
+    return answered && box->clickedButton() == box->button(QMessageBox::Yes);
 }
 
 void CloseOpenQuestions()
