@@ -10,6 +10,7 @@
 #include "forms/PointerPause.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
+#include "forms/WindowPages.h"
 #include "forms/Zoom.h"
 #include "platform/Fonts.h"
 #include "windows/About.h"
@@ -92,6 +93,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     announcer_ = new Announcer(this, *form_, *engine_);
     pointer_ = new PointerPause(this);
     new IdleSync(this);
+    pages_ = std::make_unique<WindowPages>(this);
     SetUpShortcuts();
 
     // The questions' sizes are worked out, the letters drawn once, the rules
@@ -171,6 +173,9 @@ void TFrmMain::ApplyLayout()
 void TFrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The image is made again for the new size at the next paint.
+    if (pages_)
+        pages_->Stop();
     ApplyLayout();
     questionSizes_.reset();
     if (isVisible())
@@ -180,6 +185,8 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // While the rules are fitted and the first frame is laid out.
+    pages_->Start();
     FitQuestionText();
 }
 
