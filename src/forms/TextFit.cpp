@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 bool TextFits(const QString &text, const QSize &room, const QFont &font)
 {
@@ -17,8 +19,35 @@ bool TextFits(const QString &text, const QSize &room, const QFont &font)
     return needed.height() <= room.height() && needed.width() <= room.width();
 }
 
-int FittedTextSize(const QString &text, const QSize &room, const FontOfSize &fontOfSize,
-                   const TextFitLimits &limits)
+namespace {
+
+// Whether `text` fits at a pixel size, each size laid out once however often
+// the fitting asks.
+class FitsAt {
+public:
+    FitsAt(const QString &text, const QSize &room, const FontOfSize &fontOfSize)
+        : text_(text), room_(room), fontOfSize_(fontOfSize)
+    {
+    }
+    bool operator()(int pixels)
+    {
+        const auto known = known_.find(pixels);
+        if (known != known_.end())
+            return known->second;
+        const bool fits = TextFits(text_, room_, fontOfSize_(pixels));
+        known_.emplace(pixels, fits);
+        return fits;
+    }
+
+private:
+    const QString &text_;
+    QSize room_;
+    const FontOfSize &fontOfSize_;
+    std::map<int, bool> known_;
+};
+
+int FittedSize(const QString &text, const QSize &room, const FontOfSize &fontOfSize,
+               const TextFitLimits &limits, FitsAt &fits)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     auto wrappedLines = [&](const QFont &font) {
@@ -38,26 +67,48 @@ int FittedTextSize(const QString &text, const QSize &room, const FontOfSize &fon
             size = s;
         }
     }
-    while (size > limits.smallest && !TextFits(text, room, fontOfSize(size)))
+    while (size > limits.smallest && !fits(size))
         --size;
     return size;
+}
+
+struct SharedSize {
+    int size;
+    bool fits; // whether every text fits at that size
+};
+
+SharedSize SharedSizeOf(const QStringList &texts, const QSize &room, const FontOfSize &fontOfSize,
+                        const TextFitLimits &limits, LineBreaks lineBreaks)
+{
+    std::vector<FitsAt> fits;
+    fits.reserve(std::size_t(texts.size()));
+    for (const QString &text : texts)
+        fits.emplace_back(text, room, fontOfSize);
+    int size = limits.largest;
+    if (lineBreaks == LineBreaks::Kept)
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            size = std::min(size, FittedSize(texts[i], room, fontOfSize, limits, fits[std::size_t(i)]));
+    const auto allFit = [&](int pixels) {
+        return std::all_of(fits.begin(), fits.end(), [&](FitsAt &f) { return f(pixels); });
+    };
+    while (size > limits.smallest && !allFit(size))
+        --size;
+    return {size, allFit(size)};
+}
+
+} // namespace
+
+int FittedTextSize(const QString &text, const QSize &room, const FontOfSize &fontOfSize,
+                   const TextFitLimits &limits)
+{
+    FitsAt fits(text, room, fontOfSize);
+    return FittedSize(text, room, fontOfSize, limits, fits);
 }
 
 int SharedTextSize(const QStringList &texts, const QSize &room, const FontOfSize &fontOfSize,
                    const TextFitLimits &limits, LineBreaks lineBreaks)
 {
-    int size = limits.largest;
-    if (lineBreaks == LineBreaks::Kept)
-        for (const QString &text : texts)
-            size = std::min(size, FittedTextSize(text, room, fontOfSize, limits));
-    const auto allFit = [&](int pixels) {
-        const QFont font = fontOfSize(pixels);
-        return std::all_of(texts.begin(), texts.end(),
-                           [&](const QString &text) { return TextFits(text, room, font); });
-    };
-    while (size > limits.smallest && !allFit(size))
-        --size;
-    return size;
+    return SharedSizeOf(texts, room, fontOfSize, limits, lineBreaks).size;
 }
 
 QString LongestFittingStart(const QString &text, const std::function<bool(const QString &start)> &fits)
@@ -104,10 +155,7 @@ int QuestionBoxSize(const QStringList &texts, const QSize &room, const FontOfSiz
                     const QuestionTextScale &scale, LineBreaks lineBreaks)
 {
     const TextFitLimits onScreen = QuestionTextLimits(scale, true);
-    const int size = SharedTextSize(texts, room, fontOfSize, onScreen, lineBreaks);
-    const QFont font = fontOfSize(size);
-    const bool fits = std::all_of(texts.begin(), texts.end(),
-                                  [&](const QString &text) { return TextFits(text, room, font); });
+    const auto [size, fits] = SharedSizeOf(texts, room, fontOfSize, onScreen, lineBreaks);
     const TextFitLimits anySize = QuestionTextLimits(scale, false);
     if (fits || (anySize.smallest == onScreen.smallest && anySize.smallestUnwrapped == onScreen.smallestUnwrapped))
         return size;
