@@ -1,5 +1,6 @@
 // The real main window, driven headless as a test taker would drive it.
 #include "forms/Anchors.h"
+#include "forms/RowStretch.h"
 #include "platform/Fonts.h"
 #include "forms/Forms.h"
 #include "platform/Look.h"
@@ -735,6 +736,56 @@ private slots:
         QCOMPARE(w.Back->picture().size(), QSize(1024, 768) * w.devicePixelRatioF());
         // Children of the result panel keep their places inside it.
         QCOMPARE(w.Button3->geometry(), QRect(176, 180, 161, 25));
+    }
+
+    // The field's columns spread over a row as the toolkit's smooth scaling
+    // spreads them: a row of sharp steps and slow slopes, at the widths of
+    // common screens and of odd ones, against the toolkit drawing the same
+    // row. Taking the centres or the weights otherwise moves a step by a
+    // pixel (a hundred levels and more) or shifts the slopes by a level. The
+    // toolkit draws each pixel on its own there, so that it works out that
+    // pixel's centre afresh instead of adding up a rounded step from where the
+    // row starts. A part of the row made on its own is the same part of the
+    // whole row.
+    void fieldStretchMatchesSmoothScaling_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {100, 800, 1024, 1280, 1366, 1920, 2048, 2560, 3840})
+            QTest::addRow("%d", width) << width;
+    }
+    void fieldStretchMatchesSmoothScaling()
+    {
+        QFETCH(int, width);
+        constexpr int kColumns = 64;
+        QImage source(kColumns, 1, QImage::Format_RGB32);
+        for (int x = 0; x < kColumns; ++x) {
+            const int step = (x / 8) % 2 ? 255 : 0;
+            source.setPixel(x, 0, qRgb(step, x * 4, 255 - x * 3));
+        }
+        QImage drawn(width, 1, QImage::Format_RGB32);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            for (int x = 0; x < width; ++x) {
+                painter.setClipRect(x, 0, 1, 1);
+                painter.drawImage(QRectF(0, 0, width, 1), source, QRectF(0, 0, kColumns, 1));
+            }
+        }
+        const RowStretch stretch(kColumns, width);
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+        const auto *columns = reinterpret_cast<const std::uint32_t *>(source.constScanLine(0));
+        stretch.Row(columns, row.data(), 0, width);
+        for (int x = 0; x < width; ++x)
+            QVERIFY2(row[std::size_t(x)] == drawn.pixel(x, 0),
+                     qPrintable(QStringLiteral("pixel %1 is %2, drawn %3")
+                                    .arg(x)
+                                    .arg(row[std::size_t(x)], 8, 16)
+                                    .arg(drawn.pixel(x, 0), 8, 16)));
+        const int begin = width / 3;
+        const int end = std::min(width, begin + 97);
+        std::vector<std::uint32_t> part(std::size_t(end - begin));
+        stretch.Row(columns, part.data(), begin, end);
+        QVERIFY(std::equal(part.begin(), part.end(), row.begin() + begin));
     }
 
     // The background at each size the window is shown at is the whole picture

@@ -1,10 +1,12 @@
 #include "forms/Widgets.h"
 
 #include "engine/Utf8.h"
+#include "forms/RowStretch.h"
 #include "forms/TextFit.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -35,6 +37,7 @@ struct BackgroundImage::Pieces {
     QSize size;
     QImage left, right, bottom, field;
     int margin = 0;
+    RowStretch stretch; // the field's columns over the whole width
 
     QRect LeftRect() const { return {0, 0, std::max(0, left.width() - margin), size.height()}; }
     QRect RightRect() const
@@ -251,6 +254,7 @@ BackgroundImage::PiecesAt(const Source &source, QSize target, const std::atomic<
     pieces->bottom =
         ScaledTo(source.bottom, {target.width(), length(source.bottom.height(), sy)});
     pieces->field = ScaledTo(source.field, {source.field.width(), target.height()});
+    pieces->stretch = RowStretch(pieces->field.width(), target.width());
     // Two pixels of the picture, or one device pixel on a small screen.
     pieces->margin =
         std::max(1, int(std::ceil(2.0 * source.Size().height() / 768.0 * std::max(sx, sy))));
@@ -404,15 +408,8 @@ void BackgroundImage::Draw(QPainter &painter, const QRect &area) const
     const QRect field =
         QRect(QPoint(p->LeftRect().right() + 1, 0),
               QPoint(p->RightRect().left() - 1, p->BottomRect().top() - 1)) & area;
-    if (!field.isEmpty()) {
-        // The columns of the field stretched sideways, its rows as they are.
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(field);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(p->size)), p->field,
-                          QRectF(QPointF(0, 0), QSizeF(p->field.size())));
-        painter.restore();
-    }
+    if (!field.isEmpty())
+        DrawField(painter, *p, field);
     if (!left.isEmpty())
         painter.drawImage(left.topLeft(), p->left, left);
     if (!right.isEmpty())
@@ -421,6 +418,75 @@ void BackgroundImage::Draw(QPainter &painter, const QRect &area) const
     if (!bottom.isEmpty())
         painter.drawImage(bottom.topLeft(), p->bottom,
                           bottom.translated(0, p->bottom.height() - p->size.height()));
+}
+
+namespace {
+
+// The image `painter` writes into pixel for pixel, and where the painter's
+// (0, 0) lies in it; null where it draws otherwise (scaled, turned, into
+// something other than a 32-bit image in memory, or clipped by itself).
+QImage *ImageWrittenAsIs(QPainter &painter, QPoint *origin)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || painter.hasClipping())
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return nullptr;
+    }
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()))
+        return nullptr;
+    *origin = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
+// Rows of at most this many bytes at a time, where the field goes through a
+// strip of its own.
+constexpr int kStripBytes = 64 * 1024;
+
+} // namespace
+
+// The columns of the field stretched sideways over `field` (in the painter's
+// device pixels), its rows as they are. Painting the window, the stretched
+// rows are written straight into the window's image, inside the part being
+// painted; into anything else they go a few rows at a time through a strip
+// the painter copies. Either way each pixel gets the same value.
+void BackgroundImage::DrawField(QPainter &painter, const Pieces &p, const QRect &field) const
+{
+    const auto row = [&p](int y) {
+        return reinterpret_cast<const std::uint32_t *>(p.field.constScanLine(y));
+    };
+    QPoint origin;
+    if (QImage *image = ImageWrittenAsIs(painter, &origin)) {
+        // What is being painted, in the image's pixels; without a paint
+        // region, all of it.
+        QRegion painted = painter.paintEngine()->systemClip();
+        if (painted.isEmpty())
+            painted = image->rect();
+        for (const QRect &part : painted & field.translated(origin) & image->rect())
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                p.stretch.Row(row(y - origin.y()),
+                              reinterpret_cast<std::uint32_t *>(image->scanLine(y)) + part.left(),
+                              part.left() - origin.x(), part.right() + 1 - origin.x());
+        return;
+    }
+    const int rows = std::clamp(kStripBytes / (4 * field.width()), 1, field.height());
+    QImage strip(field.width(), rows, QImage::Format_RGB32);
+    for (int top = field.top(); top <= field.bottom(); top += rows) {
+        const int count = std::min(rows, field.bottom() + 1 - top);
+        for (int y = 0; y < count; ++y)
+            p.stretch.Row(row(top + y), reinterpret_cast<std::uint32_t *>(strip.scanLine(y)),
+                          field.left(), field.right() + 1);
+        painter.drawImage(QPoint(field.left(), top), strip, QRect(0, 0, field.width(), count));
+    }
 }
 
 QImage BackgroundImage::picture() const

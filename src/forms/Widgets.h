@@ -116,6 +116,7 @@ private:
     void FinishScaling() const;
     const Pieces *EnsurePieces() const;
     void Draw(QPainter &painter, const QRect &area) const;
+    void DrawField(QPainter &painter, const Pieces &p, const QRect &field) const;
     void UpdateShade();
 
     QString prefix_;

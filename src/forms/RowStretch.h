@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A row of pixels spread sideways over a wider row, as the toolkit's smooth
+// scaling spreads it: each pixel of the wide row takes the two source pixels
+// nearest its centre, weighted in 256ths by how near each is, and the pixels
+// beyond the outermost centres repeat the edge ones. The weights are worked
+// out once for the two widths; each row is then a run of pixels between the
+// same two source pixels at a time, which the processor does several at once.
+class RowStretch {
+public:
+    RowStretch() = default;
+    RowStretch(int from, int to);
+
+    int from() const { return from_; }
+    int to() const { return to_; }
+
+    // Pixels `begin` to `end` (not included) of the wide row made from
+    // `source` (`from()` pixels of 32 bits, the top byte 255) into `out`,
+    // which receives `end - begin` pixels.
+    void Row(const std::uint32_t *source, std::uint32_t *out, int begin, int end) const;
+
+private:
+    int from_ = 0;
+    int to_ = 0;
+    std::vector<std::uint16_t> left_; // per pixel: the source pixel on its left
+    // Per pixel, the weights of the left and of the right source pixel, each
+    // four times over (one for each byte of a pixel).
+    std::vector<std::uint16_t> leftWeight_;
+    std::vector<std::uint16_t> rightWeight_;
+};
