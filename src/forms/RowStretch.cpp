@@ -25,7 +25,7 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t leftWeight, std::uint32_t b,
 
 RowStretch::RowStretch(int from, int to)
     : from_(std::max(0, from)), to_(std::max(0, to)), left_(std::size_t(to_)),
-      leftWeight_(std::size_t(to_) * 4), rightWeight_(std::size_t(to_) * 4)
+      runEnd_(std::size_t(to_)), leftWeight_(std::size_t(to_) * 4), rightWeight_(std::size_t(to_) * 4)
 {
     if (from_ == 0)
         return;
@@ -50,6 +50,11 @@ RowStretch::RowStretch(int from, int to)
         std::fill_n(&leftWeight_[std::size_t(x) * 4], 4, std::uint16_t(256 - weight));
         std::fill_n(&rightWeight_[std::size_t(x) * 4], 4, std::uint16_t(weight));
     }
+    for (int x = to_ - 1; x >= 0; --x) {
+        const auto at = std::size_t(x);
+        const bool runGoesOn = x + 1 < to_ && left_[at + 1] == left_[at];
+        runEnd_[at] = runGoesOn ? runEnd_[at + 1] : x + 1;
+    }
 }
 
 void RowStretch::Row(const std::uint32_t *source, std::uint32_t *out, int begin, int end) const
@@ -61,9 +66,7 @@ void RowStretch::Row(const std::uint32_t *source, std::uint32_t *out, int begin,
     while (x < end) {
         // A run of pixels between the same two source pixels.
         const int left = left_[std::size_t(x)];
-        int runEnd = x + 1;
-        while (runEnd < end && left_[std::size_t(runEnd)] == left)
-            ++runEnd;
+        const int runEnd = std::min(end, runEnd_[std::size_t(x)]);
         const std::uint32_t a = source[left];
         const std::uint32_t b = source[std::min(left + 1, from_ - 1)];
 #ifdef ROW_STRETCH_SSE2

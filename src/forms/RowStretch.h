@@ -26,6 +26,7 @@ private:
     int from_ = 0;
     int to_ = 0;
     std::vector<std::uint16_t> left_; // per pixel: the source pixel on its left
+    std::vector<int> runEnd_;         // per pixel: where its run between the same two ends
     // Per pixel, the weights of the left and of the right source pixel, each
     // four times over (one for each byte of a pixel).
     std::vector<std::uint16_t> leftWeight_;
