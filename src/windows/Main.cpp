@@ -261,9 +261,12 @@ void TFrmMain::FormCreate()
 {
     // Over the whole screen, with no frame or caption bar (the window has none
     // from its constructor on). Without a window manager the state request
-    // does nothing, so the geometry is set as well.
-    setWindowState(Qt::WindowFullScreen);
+    // does nothing, so the geometry is set as well: first, so that the
+    // window the state request makes has its place from the start, and is not
+    // moved once shown (each move costs the window system a few round trips
+    // before the first frame).
     CoverScreen();
+    setWindowState(Qt::WindowFullScreen);
     if (QScreen *s = screen())
         connect(s, &QScreen::geometryChanged, this, [this] { CoverScreen(); });
     engine_->ResetToLogin();
