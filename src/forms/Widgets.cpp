@@ -506,10 +506,8 @@ void BackgroundImage::paintEvent(QPaintEvent *event)
     const qreal ratio = devicePixelRatioF();
     const QRect area = event->rect();
     // In device pixels, so each piece is copied pixel for pixel. Each
-    // rectangle of the region is drawn on its own: the field is stretched
-    // over what the rectangle covers of it, clipped to one rectangle, which
-    // the toolkit does faster than over the region's bounding rectangle
-    // clipped to the region.
+    // rectangle of the region is drawn on its own, so that only what the
+    // region covers is drawn, not its bounding rectangle.
     painter.scale(1.0 / ratio, 1.0 / ratio);
     for (const QRect &part : event->region())
         Draw(painter, QRect(part.topLeft() * ratio, part.size() * ratio).adjusted(-1, -1, 1, 1));
