@@ -29,12 +29,13 @@ RowStretch::RowStretch(int from, int to)
 {
     if (from_ == 0)
         return;
+    // Source pixels to a pixel, as the toolkit works it out from the other way.
+    const double scale = 1.0 / (double(to_) / from_);
     for (int x = 0; x < to_; ++x) {
         // Where the pixel's centre falls in the source, in 65536ths of a
         // source pixel measured from the first one's centre; a 65536th short,
         // as the toolkit takes it, so that a centre falling exactly on a
         // step of the weights takes the lower one.
-        const double scale = 1.0 / (double(to_) / from_);
         const auto at = static_cast<long long>(((x + 0.5) * scale - 1.0 / 65536) * 65536.0) - 32768;
         int left = int(at >> 16);
         int weight = int((at & 0xffff) >> 8); // of the right pixel
