@@ -14,9 +14,6 @@ public:
     RowStretch() = default;
     RowStretch(int from, int to);
 
-    int from() const { return from_; }
-    int to() const { return to_; }
-
     // Pixels `begin` to `end` (not included) of the wide row made from
     // `source` (`from()` pixels of 32 bits, the top byte 255) into `out`,
     // which receives `end - begin` pixels.

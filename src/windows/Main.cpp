@@ -10,7 +10,6 @@
 #include "forms/PointerPause.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
-#include "forms/WindowPages.h"
 #include "forms/Zoom.h"
 #include "platform/Fonts.h"
 #include "windows/About.h"
@@ -93,7 +92,6 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
     announcer_ = new Announcer(this, *form_, *engine_);
     pointer_ = new PointerPause(this);
     new IdleSync(this);
-    pages_ = std::make_unique<WindowPages>(this);
     SetUpShortcuts();
 
     // The questions' sizes are worked out, the letters drawn once, the rules
@@ -174,8 +172,7 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The image is made again for the new size at the next paint.
-    if (pages_)
-        pages_->Stop();
+    pages_.Stop();
     ApplyLayout();
     questionSizes_.reset();
     if (isVisible())
@@ -186,7 +183,7 @@ void TFrmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // While the rules are fitted and the first frame is laid out.
-    pages_->Start();
+    pages_.Start();
     FitQuestionText();
 }
 

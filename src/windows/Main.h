@@ -6,6 +6,7 @@
 #include "forms/Form.h"
 #include "forms/TextFit.h"
 #include "forms/Widgets.h"
+#include "forms/WindowPages.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +29,6 @@ class PlainLineLabel;
 class PointerPause;
 class SmoothProgressBar;
 class TForm1;
-class WindowPages;
 
 // The full-screen main window in which the whole test takes place.
 class TFrmMain : public QWidget, private engine::View {
@@ -133,7 +133,7 @@ private:
     std::optional<QuestionTextSizes> questionSizes_;
     bool glyphsWarmed_ = false;
     TextAreaCache questionArea_; // what L1's text covers, for repainting only that
-    std::unique_ptr<WindowPages> pages_; // the window's image made resident when shown
+    WindowPages pages_{this}; // the window's image made resident when shown
     std::unique_ptr<engine::TestEngine> engine_;
     TForm1 *aboutBox_ = nullptr;
     Announcer *announcer_ = nullptr; // what the window says by itself
