@@ -17,7 +17,7 @@ endforeach()
 # at the session bus allocated, which the sanitizer build reports as a leak.
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   # Also there: each kind of frame on the screen as the window painted it.
-  foreach(suite pointer x11_frames)
+  foreach(suite pointer x11_frames x11_boxes)
     add_executable(${suite}_tests ${suite}_test.cpp UiTestSupport.h)
     set_target_properties(${suite}_tests PROPERTIES AUTOMOC ON)
     target_link_libraries(${suite}_tests PRIVATE english_test_ui Qt6::Test)

@@ -7,7 +7,7 @@
 #   tools/install-deps.sh windows to cross-build for Windows and test under Wine
 set -euo pipefail
 
-want=(make build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
+want=(make build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev libfontconfig-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra)
 case "${1:-run}" in
   run) ;;
   test) want+=(libgtest-dev)

@@ -1,10 +1,12 @@
 #include "windows/KeyboardFocus.h"
 
 #include "access/HeldKeys.h"
+#include "platform/X11Focus.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
@@ -32,6 +34,18 @@ QPushButton *KeyboardFocus::VisibleDefaultButton() const
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+        BoxShown(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::WindowUnblocked && closing_ && watched == window_->windowHandle()) {
+        // The box is off the toolkit's list of modal windows. Hiding a modal
+        // window, the toolkit then asks the server where the pointer is and
+        // which window is under it, to make up the Enter a window manager may
+        // not send: two round trips, each waiting for the unmap already on
+        // its way. With no window manager the server sends the Enter itself.
+        // The box's next exec() makes it modal again.
+        closing_->setModality(Qt::NonModal);
+        closing_ = nullptr;
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
@@ -97,12 +111,64 @@ void KeyboardFocus::Hide(QWidget *widget)
     }
 }
 
+void KeyboardFocus::BoxShown(QWidget *box)
+{
+    if (box == window_ || !box->isWindow() || !box->isModal() || !box->windowHandle())
+        return;
+    handedBack_ = false;
+    box_ = nullptr;
+    if (!x11focus::NoWindowManager(*box->windowHandle()))
+        return;
+    box_ = box;
+    connect(box->windowHandle(), &QWindow::visibleChanged, this,
+            &KeyboardFocus::BoxVisibleChanged, Qt::UniqueConnection);
+}
+
+namespace {
+
+// A question answered Yes: the window goes on to something else.
+bool AnsweredYes(QWidget *box)
+{
+    auto *message = qobject_cast<QMessageBox *>(box);
+    return message && message->clickedButton() &&
+           message->buttonRole(message->clickedButton()) == QMessageBox::YesRole;
+}
+
+} // namespace
+
+void KeyboardFocus::BoxVisibleChanged(bool visible)
+{
+    // Emitted as the box starts to hide, before the toolkit unblocks the
+    // window and takes the box off the screen. Were the window to change
+    // after the box (a new screen), the toolkit would hand it the keyboard
+    // before the change, and a screen reader would follow the focus through
+    // the controls on their way out.
+    QWindow *handle = window_->windowHandle();
+    QWidget *box = box_;
+    if (visible || !box || sender() != box->windowHandle() || !windowStays_ || AnsweredYes(box) ||
+        !handle || !window_->isVisible())
+        return;
+    box_ = nullptr;
+    if (x11focus::HandOverThenUnmap(*handle, *box->windowHandle())) {
+        handedBack_ = true;
+        closing_ = box->windowHandle();
+    }
+}
+
+void KeyboardFocus::SetWindowStays(bool stays)
+{
+    windowStays_ = stays;
+}
+
 void KeyboardFocus::ReturnFromModal()
 {
     // Without a window manager nothing gives the keyboard back to the main
-    // window when a box closes; ask for it, so the test taker can type on.
-    if (window_->isVisible())
+    // window when a box closes; ask for it, so the test taker can type on,
+    // unless it was asked for as the box went.
+    if (window_->isVisible() && !handedBack_)
         window_->activateWindow();
+    handedBack_ = false;
+    closing_ = nullptr;
     // A key that closed the box, still held, must not act on the window.
     HeldKeys::NewScreen();
 }

@@ -482,8 +482,13 @@ void TFrmMain::WarningBox(const std::string &text)
     // The clock runs on while the abort or exit question is open, and time may
     // run out then: the question goes, answered No, before the warning comes, so
     // that none is left over the login screen where its answer means nothing.
+    // A warning over a question (time is up) leads back to the login screen;
+    // over the login screen it leaves it as it is.
+    keys_->SetWindowStays(false);
     CloseOpenQuestions();
+    keys_->SetWindowStays(Edit1->isVisible());
     ShowWarningBox(this, FromUtf8(text));
+    keys_->SetWindowStays(true);
     keys_->ReturnFromModal();
 }
 
