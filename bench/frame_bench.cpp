@@ -13,7 +13,10 @@
 //   question        Enter on a question to the next one painted
 //   result          Enter on the last question to the result screen
 //   tick            a clock tick to the clock painted
-//   box             a box closing to the window under it painted again
+//   box             a box closing to the window under it whole again: the
+//                   part the box covered shown (the window system's Expose
+//                   answered) and the control that gets the keyboard back
+//                   painted with its focus, whichever comes later
 // as KIND_ms=v1,v2,... (every frame of the run, in order). Nothing is judged.
 
 #include "BenchSupport.h"
@@ -32,6 +35,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -51,6 +55,10 @@ public:
     QWidget *window = nullptr;
     int frames = 0;
     Clock::time_point frameEnd;
+    // Every Expose of the window, painted or not: the first one after a box
+    // closes shows what the box covered.
+    int exposes = 0;
+    Clock::time_point exposeEnd;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -65,6 +73,10 @@ public:
             if (outer && painted_) {
                 frameEnd = Clock::now();
                 ++frames;
+            }
+            if (outer && type == QEvent::Expose) {
+                exposeEnd = Clock::now();
+                ++exposes;
             }
             return result;
         }
@@ -86,6 +98,7 @@ struct Pending {
     std::string kind;
     Clock::time_point start;
     int framesBefore = 0;
+    int exposesBefore = 0;
     bool active = false;
 } pending;
 
@@ -93,7 +106,28 @@ std::map<std::string, std::vector<double>> figures;
 
 void Mark(const std::string &kind)
 {
-    pending = {kind, Clock::now(), app->frames, true};
+    pending = {kind, Clock::now(), app->frames, app->exposes, true};
+}
+
+// A box has gone when the window under it has shown what the box covered and
+// has the keyboard again; the frame that paints the focused control comes
+// then or soon after, and nothing else paints the window meanwhile.
+bool BoxGone()
+{
+    return app->exposes > pending.exposesBefore && app->frames > pending.framesBefore &&
+           QApplication::activeWindow() == app->window;
+}
+
+// Lets the window and the X server finish what they were doing, as between
+// two changes a person makes or two ticks of the clock: a change that comes
+// while the server is still taking the last frame waits for it.
+void Idle(int milliseconds)
+{
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.start(milliseconds);
+    while (idle.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Waits for the frame marked last (at most two seconds) and notes its time.
@@ -106,11 +140,17 @@ void Collect()
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&late] { late = true; });
     guard.start(2000);
-    while (app->frames == pending.framesBefore && !late)
+    const bool box = pending.kind == "box";
+    while (!late && (box ? !BoxGone() : app->frames == pending.framesBefore))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Clock::time_point end = app->frameEnd;
+    if (box && !late) {
+        // The focus may be painted before the Expose comes or after it.
+        Idle(30);
+        end = std::max(app->frameEnd, app->exposeEnd);
+    }
     if (!pending.kind.empty())
-        figures[pending.kind].push_back(
-            late ? -1.0 : bench::MillisecondsBetween(pending.start, app->frameEnd));
+        figures[pending.kind].push_back(late ? -1.0 : bench::MillisecondsBetween(pending.start, end));
     pending.active = false;
 }
 
@@ -167,18 +207,6 @@ QWidget *Focus(TFrmMain &window)
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus : &window;
-}
-
-// Lets the window and the X server finish what they were doing, as between
-// two changes a person makes or two ticks of the clock: a change that comes
-// while the server is still taking the last frame waits for it.
-void Idle(int milliseconds)
-{
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.start(milliseconds);
-    while (idle.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A change and the frame that shows it; an empty kind is waited for but not
