@@ -19,7 +19,8 @@
 #             20 ms apart, under Xvfb at 1024x768 and 1920x1080
 #             (BENCH_FRAME_SIZES): each
 #             kind of change (first question, question, result, clock tick, a
-#             box closing) to its painted frame, median and worst.
+#             box closing) to its painted frame (a box: until the window under
+#             it is whole again), median and worst.
 #   clock     the 1501 fast ticks of the name "Fast forward" until the time-up
 #             warning, and BENCH_TICKS (30) normal ticks of an ordinary test.
 #
