@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +129,48 @@ private slots:
         QVERIFY(!ServerShows(boxWindow));
         QWidget *expected = focus == "LB" ? static_cast<QWidget *>(w.LB) : w.Edit1;
         QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // Where the pointer is as a box closes by its keys: over the box, or over
+    // the window beside it. Either way the window knows afterwards that the
+    // pointer is over it, so that the next box takes the hover frame off the
+    // button the pointer is on.
+    void thePointerIsOverTheWindowAfterABox_data()
+    {
+        QTest::addColumn<bool>("overBox");
+        QTest::newRow("over the box") << true;
+        QTest::newRow("over the window beside the box") << false;
+    }
+
+    void thePointerIsOverTheWindowAfterABox()
+    {
+        QFETCH(bool, overBox);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        QCursor::setPos(w.mapToGlobal(QPoint(10, 10))); // far from the box in the middle
+        QTRY_VERIFY(w.underMouse());
+        bool wasOverBox = false;
+        WhenBox(kAbout, [&](QWidget *b) {
+            if (overBox) {
+                QCursor::setPos(b->mapToGlobal(b->rect().center()));
+                wasOverBox = QTest::qWaitFor([b] { return b->underMouse(); });
+            }
+            qobject_cast<QDialog *>(b)->done(0);
+        });
+        QTest::qWait(50);
+        w.SpeedButton3->click();
+        QCOMPARE(wasOverBox, overBox);
+        QTRY_VERIFY(w.underMouse());
+
+        QCursor::setPos(w.SpeedButton1->mapToGlobal(w.SpeedButton1->rect().center()));
+        QTRY_VERIFY(w.SpeedButton1->underMouse());
+        bool hoverLeft = false;
+        WhenBox(kExit, [&](QWidget *b) {
+            hoverLeft = !w.SpeedButton1->underMouse();
+            BoxButton(b, QMessageBox::No)->click();
+        });
+        w.SpeedButton1->click();
+        QVERIFY(hoverLeft);
     }
 
     // The about box is shown again and again from the same window.

@@ -39,10 +39,11 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::WindowUnblocked && closing_ && watched == window_->windowHandle()) {
         // The box is off the toolkit's list of modal windows. Hiding a modal
         // window, the toolkit then asks the server where the pointer is and
-        // which window is under it, to make up the Enter a window manager may
-        // not send: two round trips, each waiting for the unmap already on
-        // its way. With no window manager the server sends the Enter itself.
-        // The box's next exec() makes it modal again.
+        // which window is under it, to make up an Enter for the window the
+        // pointer is over: two round trips, each waiting for the unmap
+        // already on its way. Only a pointer over the box gets here, and
+        // leaving the box for the window under it, it makes the server send
+        // that Enter itself. The box's next exec() makes it modal again.
         closing_->setModality(Qt::NonModal);
         closing_ = nullptr;
     }
@@ -151,7 +152,13 @@ void KeyboardFocus::BoxVisibleChanged(bool visible)
     box_ = nullptr;
     if (x11focus::HandOverThenUnmap(*handle, *box->windowHandle())) {
         handedBack_ = true;
-        closing_ = box->windowHandle();
+        // With the pointer over the window beside the box, the server sends
+        // no Enter as the box goes (the pointer stays where it is), and the
+        // toolkit's own is needed: without it the window would not know the
+        // pointer is over it, and the next box would leave the button under
+        // the pointer drawn as hovered.
+        if (box->underMouse())
+            closing_ = box->windowHandle();
     }
 }
 

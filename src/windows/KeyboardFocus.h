@@ -51,8 +51,8 @@ private:
     const std::vector<QWidget *> &tabStops_;
     // The box now over the window, when the keyboard goes back as it closes.
     QPointer<QWidget> box_;
-    // The box closing now, until the toolkit takes it off the list of modal
-    // windows.
+    // The box closing now with the pointer over it, until the toolkit takes
+    // it off the list of modal windows.
     QPointer<QWindow> closing_;
     bool handedBack_ = false; // to the window, as the last box went
     bool windowStays_ = true;
