@@ -1,9 +1,9 @@
 #include "platform/X11Focus.h"
 
+#ifdef ENGLISH_TEST_XCB
 #include <QGuiApplication>
 #include <QWindow>
 
-#ifdef ENGLISH_TEST_XCB
 #include <xcb/xcb.h>
 
 #include <cstdlib>

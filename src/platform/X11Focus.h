@@ -4,7 +4,7 @@ class QWindow;
 
 // The X11 requests behind giving the keyboard back when a box closes. On a
 // screen with no window manager (a classroom kiosk) nothing but the program
-// moves the keyboard, and the toolkit asks for it only once the box is gone:
+// moves the keyboard, and asked for once the box is gone, it comes late:
 // then the window shows what the box covered in one frame and paints its
 // focused control again in the next, after a wait for the server to have
 // read the first. Asked for as the box goes, before the box leaves the
