@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 using engine::Control;
 
@@ -741,8 +742,10 @@ private slots:
     // The field's columns spread over a row as the toolkit's smooth scaling
     // spreads them: a row of sharp steps and slow slopes, at the widths of
     // common screens and of odd ones, against the toolkit drawing the same
-    // row. Taking the centres or the weights otherwise moves a step by a
-    // pixel (a hundred levels and more) or shifts the slopes by a level. The
+    // row, both with the processor's widest registers and with the 128-bit ones
+    // every x86-64 processor has. Taking the centres or the weights otherwise
+    // moves a step by a pixel (a hundred levels and more) or shifts the slopes
+    // by a level. The
     // toolkit draws each pixel on its own there, so that it works out that
     // pixel's centre afresh instead of adding up a rounded step from where the
     // row starts. A part of the row made on its own is the same part of the
@@ -750,12 +753,15 @@ private slots:
     void fieldStretchMatchesSmoothScaling_data()
     {
         QTest::addColumn<int>("width");
-        for (const int width : {100, 800, 1024, 1280, 1366, 1920, 2048, 2560, 3840})
-            QTest::addRow("%d", width) << width;
+        QTest::addColumn<bool>("wideRegisters"); // eight pixels at a time where the processor can
+        for (const bool wide : {true, false})
+            for (const int width : {100, 800, 1024, 1280, 1366, 1920, 2048, 2560, 3840})
+                QTest::addRow("%d %s", width, wide ? "256-bit" : "128-bit") << width << wide;
     }
     void fieldStretchMatchesSmoothScaling()
     {
         QFETCH(int, width);
+        QFETCH(bool, wideRegisters);
         constexpr int kColumns = 64;
         QImage source(kColumns, 1, QImage::Format_RGB32);
         for (int x = 0; x < kColumns; ++x) {
@@ -771,7 +777,7 @@ private slots:
                 painter.drawImage(QRectF(0, 0, width, 1), source, QRectF(0, 0, kColumns, 1));
             }
         }
-        const RowStretch stretch(kColumns, width);
+        const RowStretch stretch(kColumns, width, wideRegisters);
         std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
         const auto *columns = reinterpret_cast<const std::uint32_t *>(source.constScanLine(0));
         stretch.Row(columns, row.data(), 0, width);
@@ -781,11 +787,18 @@ private slots:
                                     .arg(x)
                                     .arg(row[std::size_t(x)], 8, 16)
                                     .arg(drawn.pixel(x, 0), 8, 16)));
-        const int begin = width / 3;
-        const int end = std::min(width, begin + 97);
-        std::vector<std::uint32_t> part(std::size_t(end - begin));
-        stretch.Row(columns, part.data(), begin, end);
-        QVERIFY(std::equal(part.begin(), part.end(), row.begin() + begin));
+        // Parts that end inside a run, or a few pixels from the row's end; the
+        // pixels just past a part are left alone.
+        const std::pair<int, int> parts[] = {{width / 3, std::min(width, width / 3 + 97)}, {0, 5},
+                                             {width - 13, width}, {7, 8}, {width - 3, width}};
+        for (const auto &[begin, end] : parts) {
+            std::vector<std::uint32_t> part(std::size_t(end - begin) + 8, 0x12345678u);
+            stretch.Row(columns, part.data(), begin, end);
+            QVERIFY2(std::equal(part.begin(), part.begin() + (end - begin), row.begin() + begin),
+                     qPrintable(QStringLiteral("pixels %1 to %2").arg(begin).arg(end)));
+            QVERIFY(std::all_of(part.begin() + (end - begin), part.end(),
+                                [](std::uint32_t pixel) { return pixel == 0x12345678u; }));
+        }
     }
 
     // The background at each size the window is shown at is the whole picture
