@@ -176,6 +176,12 @@ QStringList ContextMenuTexts(QWidget *widget)
     return texts;
 }
 
+// What the screen shows of `window`.
+QImage Shown(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -284,6 +290,61 @@ private slots:
         QCOMPARE(VisibleSet(w), QString::fromLatin1(ExpectedVisible(Login)));
         QCOMPARE(QApplication::focusWidget(), w.Edit1);
         QCOMPARE(w.Edit1->text(), QString());
+    }
+
+    // Each change of the screen reaches it in one frame: nothing of the window
+    // is painted while the change is being made (the progress bar used to
+    // paint the window at once, halfway through the change, and the rest
+    // came a frame later), and the frame after it is the whole new screen,
+    // the bar's new fill and the last question's button among it.
+    void eachChangeIsPaintedInOneFrame_data()
+    {
+        QTest::addColumn<int>("answered"); // questions answered before; -1: not logged in
+        QTest::addRow("first question") << -1;
+        QTest::addRow("second question") << 0;
+        QTest::addRow("last question") << 29;
+        QTest::addRow("result") << 30;
+    }
+    void eachChangeIsPaintedInOneFrame()
+    {
+        QFETCH(int, answered);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        if (answered >= 0) {
+            p.LogIn(QStringLiteral("Иванова Мария"));
+            for (int q = 0; q < answered; ++q)
+                PressKey(&w, Qt::Key_Return);
+        } else {
+            TypeText(w.Edit1, QStringLiteral("Иванова Мария"));
+        }
+        QTest::qWait(50);
+
+        // Counts the window's paints and keeps what the screen shows once the
+        // first frame after the change is painted.
+        struct FrameWatch : QObject {
+            QWidget *window = nullptr;
+            int paints = 0;
+            QImage firstFrame;
+            bool eventFilter(QObject *object, QEvent *event) override
+            {
+                const bool ofWindow = object->isWidgetType() &&
+                                      static_cast<QWidget *>(object)->window() == window;
+                if (event->type() == QEvent::Paint && ofWindow)
+                    ++paints;
+                else if (paints > 0 && firstFrame.isNull())
+                    firstFrame = Shown(window);
+                return false;
+            }
+        } watch;
+        watch.window = &w;
+        qApp->installEventFilter(&watch);
+        PressKey(&w, Qt::Key_Return);
+        const int paintsDuringChange = watch.paints;
+        QTRY_VERIFY(!watch.firstFrame.isNull());
+        QTest::qWait(100); // anything painted later would be painted by then
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(paintsDuringChange, 0);
+        QVERIFY(watch.firstFrame == Shown(&w));
     }
 
     void takesAWholeTestByMouse()

@@ -5,6 +5,7 @@
 #include "forms/Widgets.h"
 #include "forms/Zoom.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace form {
 
@@ -58,6 +60,56 @@ protected:
         UpdateFocusDependentRows();
     }
 
+    // The item view lays its rows out on a timer after they change, so that a
+    // question's options would be painted a frame after the rest of it; and
+    // it repaints the whole list for each change, most of it empty. Here the
+    // rows added are laid out together once the change is made, before the
+    // window paints (the event asking for it comes ahead of the window's
+    // request to paint), and only the rows that went or came are painted
+    // again.
+    void rowsInserted(const QModelIndex &parent, int start, int end) override
+    {
+        {
+            const UpdatesHeld held({this, viewport()});
+            QListWidget::rowsInserted(parent, start, end);
+        }
+        if (firstToLayOut_ < 0)
+            QCoreApplication::postEvent(this, new QEvent(LayOutEvent()), Qt::HighEventPriority);
+        firstToLayOut_ = firstToLayOut_ < 0 ? start : std::min(firstToLayOut_, start);
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() == LayOutEvent()) {
+            LayOutAddedRows();
+            return true;
+        }
+        return QListWidget::event(event);
+    }
+
+    void reset() override
+    {
+        {
+            const UpdatesHeld held({this, viewport()});
+            QListWidget::reset();
+            executeDelayedItemsLayout();
+        }
+        firstToLayOut_ = -1;
+        viewport()->update(std::exchange(rowsDrawn_, QRegion()));
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QListWidget::resizeEvent(event);
+        rowsDrawn_ = viewport()->rect(); // laid out anew: anything may be drawn anywhere
+    }
+
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QListWidget::scrollContentsBy(dx, dy);
+        rowsDrawn_ = viewport()->rect(); // the rows drawn have moved
+    }
+
     bool viewportEvent(QEvent *event) override
     {
         if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
@@ -69,6 +121,40 @@ protected:
     }
 
 private:
+    static QEvent::Type LayOutEvent()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    // Lays out the rows added since the last time (unless the item view has
+    // done it already, on its own timer or because it was asked where a row
+    // is) and paints them.
+    void LayOutAddedRows()
+    {
+        if (firstToLayOut_ < 0)
+            return;
+        {
+            const UpdatesHeld held({this, viewport()});
+            executeDelayedItemsLayout();
+        }
+        const QRegion added = RowsArea(std::exchange(firstToLayOut_, -1), model()->rowCount() - 1);
+        rowsDrawn_ += added;
+        viewport()->update(added);
+    }
+
+    // Where rows `first` to `last` are drawn.
+    QRegion RowsArea(int first, int last) const
+    {
+        QRegion area;
+        for (int row = std::max(0, first); row <= last; ++row)
+            area += visualRect(model()->index(row, 0));
+        return area & viewport()->rect();
+    }
+
+    QRegion rowsDrawn_;      // where rows have been drawn since the list was last emptied
+    int firstToLayOut_ = -1; // the first row added and not yet laid out here
+
     void UpdateFocusDependentRows()
     {
         QWidget *area = viewport();

@@ -639,7 +639,19 @@ SmoothProgressBar::SmoothProgressBar(QWidget *parent) : QProgressBar(parent)
 
 void SmoothProgressBar::setPosition(int position)
 {
-    setValue(std::clamp(position, minimum(), maximum()));
+    const int before = filledWidth();
+    {
+        // The toolkit paints the bar at once when its value changes, with
+        // whatever else of the window is waiting to be painted: the screen
+        // would then show half a change, and the rest a frame later. Held
+        // here, the columns whose fill changed are painted with the rest of
+        // the change in the window's next frame.
+        const UpdatesHeld held({this});
+        setValue(std::clamp(position, minimum(), maximum()));
+    }
+    const int after = filledWidth();
+    if (after != before)
+        update(QRect(1 + std::min(before, after), 1, std::abs(after - before), height() - 2));
 }
 
 int SmoothProgressBar::filledWidth() const
