@@ -803,14 +803,13 @@ private slots:
     // The field's columns spread over a row as the toolkit's smooth scaling
     // spreads them: a row of sharp steps and slow slopes, at the widths of
     // common screens and of odd ones, against the toolkit drawing the same
-    // row, both with the processor's widest registers and with the 128-bit ones
-    // every x86-64 processor has. Taking the centres or the weights otherwise
-    // moves a step by a pixel (a hundred levels and more) or shifts the slopes
-    // by a level. The
-    // toolkit draws each pixel on its own there, so that it works out that
-    // pixel's centre afresh instead of adding up a rounded step from where the
-    // row starts. A part of the row made on its own is the same part of the
-    // whole row.
+    // row, both with the processor's widest registers and with the 128-bit
+    // ones every x86-64 processor has. Taking the centres or the weights
+    // otherwise moves a step by a pixel (a hundred levels and more) or shifts
+    // the slopes by a level. The toolkit draws each pixel on its own there, so
+    // that it works out that pixel's centre afresh instead of adding up a
+    // rounded step from where the row starts. A part of the row made on its
+    // own is the same part of the whole row.
     void fieldStretchMatchesSmoothScaling_data()
     {
         QTest::addColumn<int>("width");
