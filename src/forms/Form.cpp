@@ -73,9 +73,7 @@ protected:
             const UpdatesHeld held({this, viewport()});
             QListWidget::rowsInserted(parent, start, end);
         }
-        if (firstToLayOut_ < 0)
-            QCoreApplication::postEvent(this, new QEvent(LayOutEvent()), Qt::HighEventPriority);
-        firstToLayOut_ = firstToLayOut_ < 0 ? start : std::min(firstToLayOut_, start);
+        LayOutLater(start);
     }
 
     bool event(QEvent *event) override
@@ -92,10 +90,9 @@ protected:
         {
             const UpdatesHeld held({this, viewport()});
             QListWidget::reset();
-            executeDelayedItemsLayout();
         }
-        firstToLayOut_ = -1;
         viewport()->update(std::exchange(rowsDrawn_, QRegion()));
+        LayOutLater(0);
     }
 
     void resizeEvent(QResizeEvent *event) override
@@ -127,6 +124,18 @@ private:
         return type;
     }
 
+    // Asks for the rows from `first` on to be laid out and painted before the
+    // window paints, with any asked for already.
+    void LayOutLater(int first)
+    {
+        if (firstToLayOut_ < 0) {
+            QCoreApplication::postEvent(this, new QEvent(LayOutEvent()), Qt::HighEventPriority);
+            firstToLayOut_ = first;
+        } else {
+            firstToLayOut_ = std::min(firstToLayOut_, first);
+        }
+    }
+
     // Lays out the rows added since the last time (unless the item view has
     // done it already, on its own timer or because it was asked where a row
     // is) and paints them.
@@ -153,7 +162,7 @@ private:
     }
 
     QRegion rowsDrawn_;      // where rows have been drawn since the list was last emptied
-    int firstToLayOut_ = -1; // the first row added and not yet laid out here
+    int firstToLayOut_ = -1; // the first row added and not yet laid out here, if any
 
     void UpdateFocusDependentRows()
     {

@@ -76,9 +76,11 @@ int FourAtATime(const Ends &ends, const std::uint16_t *weight, std::uint32_t *o,
 #endif
 
 #ifdef ROW_STRETCH_AVX2
-// The same with eight pixels to a step. The 256-bit registers pack each of
-// their halves on its own, so one holds pixels 0, 1 | 4, 5 of the eight and
-// the other 2, 3 | 6, 7: packed together they give the eight in order.
+// The same with eight pixels to a step, for a whole row, so that the 256-bit
+// code is entered once a row rather than once a run. The 256-bit registers
+// pack each of their halves on its own, so one holds pixels 0, 1 | 4, 5 of
+// the eight and the other 2, 3 | 6, 7: packed together they give the eight in
+// order.
 __attribute__((target("avx2"))) void WideRow(const std::uint32_t *source, std::uint32_t *o,
                                              int x, int end, int from,
                                              const std::uint16_t *left, const int *runEnds,
