@@ -182,6 +182,19 @@ QImage Shown(QWidget *window)
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Takes the window `answered` questions into a test by keyboard; with -1, the
+// name is typed in on the login screen and nothing more.
+void GoTo(Program &p, int answered)
+{
+    if (answered < 0) {
+        TypeText(p.FrmMain->Edit1, QStringLiteral("Иванова Мария"));
+        return;
+    }
+    p.LogIn(QStringLiteral("Иванова Мария"));
+    for (int q = 0; q < answered; ++q)
+        PressKey(p.FrmMain.get(), Qt::Key_Return);
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -310,13 +323,7 @@ private slots:
         QFETCH(int, answered);
         Program p;
         TFrmMain &w = *p.FrmMain;
-        if (answered >= 0) {
-            p.LogIn(QStringLiteral("Иванова Мария"));
-            for (int q = 0; q < answered; ++q)
-                PressKey(&w, Qt::Key_Return);
-        } else {
-            TypeText(w.Edit1, QStringLiteral("Иванова Мария"));
-        }
+        GoTo(p, answered);
         QTest::qWait(50);
 
         // Counts the window's paints and keeps what the screen shows once the
@@ -345,6 +352,48 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(paintsDuringChange, 0);
         QVERIFY(watch.firstFrame == Shown(&w));
+    }
+
+    // A focused control that goes with its screen takes the focus with it:
+    // no other control gains it on the way (to lose it again at once, painted
+    // and announced for nothing), only the control the new screen gives it to.
+    void focusGoesToNoControlOnItsWay_data()
+    {
+        QTest::addColumn<int>("answered"); // -1: on the login screen
+        QTest::addColumn<QString>("focused"); // the control with the focus before Enter
+        QTest::addColumn<QString>("gains"); // the one control that gains it; empty for none
+        QTest::newRow("name box, to the first question") << -1 << "Edit1" << QString();
+        QTest::newRow("option list, to the result") << 30 << "LB" << QString();
+        QTest::newRow("Завершить, to the login screen") << 31 << "Button3" << "Edit1";
+    }
+
+    void focusGoesToNoControlOnItsWay()
+    {
+        QFETCH(int, answered);
+        QFETCH(QString, focused);
+        QFETCH(QString, gains);
+        Program p;
+        TFrmMain &w = *p.FrmMain;
+        GoTo(p, answered);
+        if (answered >= 0)
+            PressKey(&w, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+
+        struct FocusWatch : QObject {
+            QStringList gained;
+            bool eventFilter(QObject *object, QEvent *event) override
+            {
+                if (event->type() == QEvent::FocusIn && object->isWidgetType())
+                    gained << object->objectName();
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        PressKey(&w, Qt::Key_Return);
+        QTest::qWait(50);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.gained, gains.isEmpty() ? QStringList() : QStringList{gains});
     }
 
     void takesAWholeTestByMouse()

@@ -98,6 +98,11 @@ void KeyboardFocus::Hide(QWidget *widget)
     // with the next control as Qt would have it.
     QWidget *focused = window_->focusWidget();
     const bool hadFocus = focused && (focused == widget || widget->isAncestorOf(focused));
+    // Cleared first: hiding the focused control, Qt would hand the focus on to
+    // the next one, which would gain it and lose it again, painted and
+    // announced for nothing.
+    if (hadFocus)
+        focused->clearFocus();
     widget->setVisible(false);
     if (hadFocus) {
         if (QWidget *moved = window_->focusWidget())
