@@ -18,12 +18,14 @@
 #include "windows/QuestionTexts.h"
 
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,12 +105,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frameless
             WarmGlyphCaches();
             if (L1->isVisible())
                 questionArea_.Of(L1); // the rules' lines, laid out before the test starts
-            // The result's panel, hidden until the end, polished and drawn
-            // once off the screen: its first frame then finds its texts'
-            // fonts and layouts ready.
-            QImage scratch(Panel1->size() * devicePixelRatioF(), QImage::Format_RGB32);
-            scratch.setDevicePixelRatio(devicePixelRatioF());
-            Panel1->render(&scratch);
+            DrawHiddenControls();
         }
     });
     keys_ = std::make_unique<KeyboardFocus>(this, std::vector<QPushButton *>{Button1, Button2, Button3},
@@ -229,6 +226,33 @@ void TFrmMain::WarmGlyphCaches()
     }
     // The bank's lines hold the questions and the options.
     WarmGlyphs(this, fonts, LettersToWarm(Memo->toPlainText()));
+}
+
+// The controls hidden until the test starts or ends, drawn once off the
+// screen: the frame they first appear in then finds them polished, their
+// texts' fonts and layouts ready and the code that draws them loaded, as the
+// frames after it do. The option list is empty until then, so a list like it
+// with a row in it is drawn too; of the lists, only a strip at the top.
+void TFrmMain::DrawHiddenControls()
+{
+    const qreal ratio = devicePixelRatioF();
+    const auto draw = [ratio](QWidget *control, const QRect &part) {
+        QImage scratch(part.size() * ratio, QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(ratio);
+        control->render(&scratch, QPoint(), QRegion(part));
+    };
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{Panel1, Panel2, Label3, SpeedButton2, Button2, ProgressBar1})
+        draw(control, control->rect());
+    const QRect strip(0, 0, LB->width(), std::min(LB->height(), 64));
+    draw(LB, strip);
+    QListWidget rows;
+    rows.setFont(LB->font());
+    rows.setPalette(LB->palette());
+    rows.setFrameStyle(LB->frameStyle());
+    rows.addItem(QStringLiteral("a)b"));
+    rows.resize(strip.size());
+    draw(&rows, strip);
 }
 
 void TFrmMain::FitQuestionText()

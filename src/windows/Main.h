@@ -116,6 +116,7 @@ private:
     void FitQuestionText();
     void PrepareQuestionSizes();
     void WarmGlyphCaches();
+    void DrawHiddenControls();
     // What the question text's sizes follow besides the room: the form's size, the zoom.
     QuestionTextScale QuestionScale() const;
     // The room for the question text, beside the option list or without it.
