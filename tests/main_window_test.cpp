@@ -995,6 +995,24 @@ private slots:
                          qPrintable(path));
             }
 
+        // The window icon too, its fourth byte its opacity: the same pixels,
+        // clear corners and all, as the icon's 32-pixel rendering.
+        const QString icon = QStringLiteral(":/icon.bmp");
+        const QResource iconResource(icon);
+        QVERIFY(iconResource.isValid());
+        QCOMPARE(iconResource.compressionAlgorithm(), QResource::NoCompression);
+        const QImage iconImage = ReadBitmap(icon, QImage::Format_ARGB32);
+        QCOMPARE(iconImage.format(), QImage::Format_ARGB32);
+        QVERIFY2(iconImage.constBits() >= iconResource.data() &&
+                     iconImage.constBits() + iconImage.sizeInBytes() <=
+                         iconResource.data() + iconResource.size(),
+                 "the icon was copied");
+        const QImage rendering(QStringLiteral(":/test/icon-32.png"));
+        QVERIFY(!rendering.isNull());
+        QCOMPARE(iconImage, rendering.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(qAlpha(iconImage.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(iconImage.pixel(16, 16)), 255);
+
         // A bitmap of another kind (bottom-up, 24 bits) is read, not mapped.
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -10,6 +10,9 @@ foreach(suite main_window about_box held_keys form_builder)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 300)
 endforeach()
+# The icon's rendering, to compare the icon the program carries with.
+target_sources(main_window_tests PRIVATE main_window_test.qrc)
+set_target_properties(main_window_tests PROPERTIES AUTORCC ON)
 
 # The pointer held still over the window while its screens change, on a real X
 # server of its own (xvfb-run), at one device pixel to a pixel and at two, with

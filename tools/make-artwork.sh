@@ -27,7 +27,9 @@
 #   icons/N.png     the application icon rendered from icon.svg (drawn by
 #                   hand, an open book on a stack of books) at N = 16, 22, 24,
 #                   32, 48, 64, 128 and 256 pixels, for the desktop's icon theme;
-#   icon.png        the 32-pixel one again, the window icon the program carries;
+#   icon.bmp        the 32-pixel one again as a bitmap with its opacity, the
+#                   window icon the program carries (drawn where it lies in
+#                   the program file, with no image decoder);
 #   icon.ico        the Windows icon with all eight sizes.
 # The background is drawn from this script alone (no input files), noise is
 # seeded and single-threaded and metadata is stripped, so every run gives the
@@ -63,8 +65,9 @@ mkdir -p "$OUT"
 byte() { printf "\\$(printf %03o $(($1 & 255)))"; }
 le16() { byte "$1"; byte $(($1 >> 8)); }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
-# bitmap IMAGE OUT: IMAGE as an uncompressed 32-bit top-down bitmap (BI_RGB),
-# its pixels blue, green, red and 255 from byte 64 on, 4-byte aligned.
+# bitmap IMAGE OUT [ALPHA]: IMAGE as an uncompressed 32-bit top-down bitmap
+# (BI_RGB), its pixels blue, green, red and 255 from byte 64 on, 4-byte
+# aligned; with ALPHA "on", the fourth byte is the pixel's opacity instead.
 bitmap() {
   local w h offset=64
   w=$(im "$1" -format '%w' info:)
@@ -74,7 +77,7 @@ bitmap() {
     le32 40; le32 "$w"; le32 $((-h)); le16 1; le16 32; le32 0; le32 $((w * h * 4))
     le32 2835; le32 2835; le32 0; le32 0 # 72 dots an inch; no palette
     head -c $((offset - 54)) /dev/zero
-    im "$1" -colorspace sRGB -alpha off -depth 8 BGRA:-
+    im "$1" -colorspace sRGB -alpha "${3:-off}" -depth 8 BGRA:-
   } >"$2"
 }
 
@@ -266,7 +269,7 @@ for size in $SIZES; do
        PNG32:"$OUT/icons/$size.png"
     ICO_PARTS+=("$OUT/icons/$size.png")
 done
-cp "$OUT/icons/32.png" "$OUT/icon.png"
+bitmap "$OUT/icons/32.png" "$OUT/icon.bmp" on
 # ICO: 32-bit images with alpha; the 256-pixel one PNG-compressed, as
 # Windows expects for that size.
 im "${ICO_PARTS[@]}" -compress Zip ICO:"$OUT/icon.ico"

@@ -52,13 +52,6 @@ struct BackgroundImage::Pieces {
     }
 };
 
-QImage ReadPng(const QString &path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
 namespace {
 
 // How dark the shade under a light caption is at its middle (of 255).
@@ -83,13 +76,14 @@ std::uint16_t LittleEndian16(const uchar *bytes)
 }
 
 // The pixels of a 32-bit top-down bitmap without compression where they lie in
-// the uncompressed `resource`; null when it is compressed or another kind of
-// bitmap, is cut short or its pixels are not 4-byte aligned. The pixels are
-// laid out as Format_RGB32 keeps them on a little-endian machine, provided
-// every fourth byte is 255, as tools/make-artwork.sh writes them (checking it
-// here would read every page at start-up; the test suite checks the stored
-// pieces instead).
-QImage BitmapInPlace(const QResource &resource)
+// the uncompressed `resource`, as `format`; null when it is compressed or
+// another kind of bitmap, is cut short or its pixels are not 4-byte aligned.
+// The pixels are laid out as Format_RGB32 keeps them on a little-endian
+// machine, provided every fourth byte is 255, as tools/make-artwork.sh writes
+// them (checking it here would read every page at start-up; the test suite
+// checks the stored pieces instead), and as Format_ARGB32 keeps them where
+// that byte is the opacity.
+QImage BitmapInPlace(const QResource &resource, QImage::Format format = QImage::Format_RGB32)
 {
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
@@ -111,7 +105,7 @@ QImage BitmapInPlace(const QResource &resource)
     const uchar *pixels = data + offset;
     if (qint64(offset) + bytes > size || reinterpret_cast<quintptr>(pixels) % 4 != 0)
         return {};
-    return QImage(pixels, width, int(rows), width * 4, QImage::Format_RGB32);
+    return QImage(pixels, width, int(rows), width * 4, format);
 }
 
 // Gives back to the system the whole pages of `pixels`, which lie in the
@@ -131,23 +125,23 @@ void ForgetProgramPages(const uchar *pixels, qsizetype size)
 #endif
 }
 
-// The bitmap in `path` decoded by the toolkit's reader, as Format_RGB32.
-QImage DecodedBitmap(const QString &path)
+// The bitmap in `path` decoded by the toolkit's reader, as `format`.
+QImage DecodedBitmap(const QString &path, QImage::Format format = QImage::Format_RGB32)
 {
     if (!QFile::exists(path))
         return {};
     QImageReader reader(path, "bmp");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
-    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? image : image.convertToFormat(format);
 }
 
 } // namespace
 
-QImage ReadBitmap(const QString &path)
+QImage ReadBitmap(const QString &path, QImage::Format format)
 {
-    const QImage image = BitmapInPlace(QResource(path));
-    return image.isNull() ? DecodedBitmap(path) : image;
+    const QImage image = BitmapInPlace(QResource(path), format);
+    return image.isNull() ? DecodedBitmap(path, format) : image;
 }
 
 UpdatesHeld::UpdatesHeld(std::initializer_list<QWidget *> widgets)

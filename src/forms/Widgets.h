@@ -12,17 +12,17 @@
 #include <memory>
 #include <vector>
 
-// The PNG image in `path`, read by the toolkit's own reader; null when it
-// cannot be read. Named as PNG, the image is never shown to the image format
-// plugins, which would each be loaded to be asked whether they read it.
-QImage ReadPng(const QString &path);
-
 // The bitmap in `path`, as Format_RGB32. A resource stored uncompressed as a
 // 32-bit top-down bitmap with 4-byte aligned pixels whose unused byte is 255
 // (as tools/make-artwork.sh writes them) is used where it lies in the program
 // file: nothing is decoded or copied, and its pages are only read. Any other
 // bitmap is read by the toolkit's reader. Null when it cannot be read.
-QImage ReadBitmap(const QString &path);
+//
+// With Format_ARGB32, the fourth byte of such a resource's pixels is their
+// opacity (the window icon): no image reader is needed at all, which would
+// look through every image format plugin installed before the first frame.
+// Read by the toolkit's reader, a bitmap keeps no opacity.
+QImage ReadBitmap(const QString &path, QImage::Format format = QImage::Format_RGB32);
 
 // While one lives, the updates asked for of the given widgets are dropped: for
 // a change whose repaint the caller limits to what it knows has changed.

@@ -239,7 +239,8 @@ bool AfterApplication()
     QApplication::setApplicationName(QStringLiteral("english-test"));
     ApplyClassicLook();
     InstallToolkitTranslation();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon.png")))));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(ReadBitmap(QStringLiteral(":/icon.bmp"), QImage::Format_ARGB32))));
     return true;
 }
 
