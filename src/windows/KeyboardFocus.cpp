@@ -95,18 +95,15 @@ void KeyboardFocus::FocusFirstTabStop()
 void KeyboardFocus::Hide(QWidget *widget)
 {
     // Hiding the focused control leaves the focus with the window itself, not
-    // with the next control as Qt would have it.
+    // with the next control as Qt would have it. The focus is cleared before
+    // the control goes: otherwise the next control would gain it and lose it
+    // again, painted and announced for nothing.
     QWidget *focused = window_->focusWidget();
     const bool hadFocus = focused && (focused == widget || widget->isAncestorOf(focused));
-    // Cleared first: hiding the focused control, Qt would hand the focus on to
-    // the next one, which would gain it and lose it again, painted and
-    // announced for nothing.
     if (hadFocus)
         focused->clearFocus();
     widget->setVisible(false);
     if (hadFocus) {
-        if (QWidget *moved = window_->focusWidget())
-            moved->clearFocus();
         // The screen reader's focus goes with it, to the window: otherwise the
         // reader would still hold the hidden control and take its return (the
         // name box, after "Завершить") for no change at all.

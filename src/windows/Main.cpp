@@ -18,8 +18,8 @@
 #include "windows/QuestionTexts.h"
 
 #include <QFile>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBlock>
